@@ -1,6 +1,7 @@
 #include "platform/cf/format.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -226,6 +227,11 @@ std::string FormatString(std::string_view format, std::initializer_list<FormatAr
       continue;
     }
     const FormatArg* arg = ArgAt(args, argIndex);
+    if (!arg && std::strchr("@sSdiuxXocCfFeEgG", conv)) {
+      // No argument for this conversion: it formats as nothing.
+      nextArg = argIndex + 1;
+      continue;
+    }
     switch (conv) {
       case '@':
       case 's':

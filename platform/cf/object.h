@@ -87,6 +87,9 @@ class Ref {
   T* leak() { return std::exchange(p_, nullptr); }
   void reset() { Release(std::exchange(p_, nullptr)); }
 
+  friend bool operator==(const Ref& a, std::nullptr_t) { return a.p_ == nullptr; }
+  friend bool operator==(const Ref& a, const Ref& b) { return a.p_ == b.p_; }
+
  private:
   T* p_ = nullptr;
 };
