@@ -7,7 +7,8 @@ OSStatus RunCallSequence(const LoadedPlugIn& plugin, print::Session& session,
   const print::PlugInIntfVTable& ops = *plugin.interface()->vtable;
   OSStatus first = noErr;
   auto note = [&](const char* step, bool provided, OSStatus err) {
-    if (log) log->push_back(std::string(step) + ": " + (provided ? std::to_string(err) : "not provided"));
+    if (log)
+      log->push_back(std::string(step) + ": " + (provided ? std::to_string(err) : "not provided"));
     if (provided && err != noErr && first == noErr) first = err;
     return provided ? err : noErr;
   };

@@ -54,7 +54,8 @@ std::unique_ptr<LoadedPlugIn> LoadPlugIn(const std::string& bundlePath, std::str
       break;
     }
   }
-  if (!factoryID) return fail("Info.plist names no factory function for the printer dialog extension type");
+  if (!factoryID)
+    return fail("Info.plist names no factory function for the printer dialog extension type");
 
   if (bundle->load(&why) != noErr) return fail(why);
   auto factory = reinterpret_cast<print::PlugInFactoryFunction>(

@@ -19,7 +19,8 @@ struct ExtensionInterface {
 
 }  // namespace
 
-OMBREL_EXPORT void* OmbrelPDEPluginFactory(const void* /*allocator*/, const cf::UUID* requestedType) {
+OMBREL_EXPORT void* OmbrelPDEPluginFactory(const void* /*allocator*/,
+                                           const cf::UUID* requestedType) {
   auto servedType = cf::UUID::CreateFromString(print::kPMPDEPlugInTypeID);
   auto factoryID = cf::UUID::CreateFromString(kOmbrelPDEFactoryID);
   if (!servedType || !factoryID || !cf::Equal(requestedType, servedType.get())) return nullptr;
@@ -127,15 +128,23 @@ OSStatus OmbrelPDEGetSummaryText(print::PMPDEContext, const cf::Array**, const c
   return noErr;
 }
 
-OSStatus OmbrelPDESync(print::PMPDEContext, print::PMPrintSession, std::uint8_t) { return noErr; }
+OSStatus OmbrelPDESync(print::PMPDEContext, print::PMPrintSession, std::uint8_t) {
+  return noErr;
+}
 
-OSStatus OmbrelPDEOpen(print::PMPDEContext) { return noErr; }
+OSStatus OmbrelPDEOpen(print::PMPDEContext) {
+  return noErr;
+}
 
-OSStatus OmbrelPDEClose(print::PMPDEContext) { return noErr; }
+OSStatus OmbrelPDEClose(print::PMPDEContext) {
+  return noErr;
+}
 
 OSStatus OmbrelPDETerminate(print::PMPDEContext, OSStatus) {
   gCurrentPrintSession = nullptr;
   return noErr;
 }
 
-print::PMPrintSession GetCurrentPrintSession() { return gCurrentPrintSession; }
+print::PMPrintSession GetCurrentPrintSession() {
+  return gCurrentPrintSession;
+}

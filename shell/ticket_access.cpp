@@ -19,7 +19,8 @@ void WriteTicketValue(cf::MutableDictionary* dictionary, std::string_view key, l
   CFDictionarySetNumber(dictionary, key, &value, cf::kCFNumberCFIndexType);
 }
 
-bool GetCFIndexFromCFDictionary(const cf::Dictionary* dictionary, std::string_view key, long* value) {
+bool GetCFIndexFromCFDictionary(const cf::Dictionary* dictionary, std::string_view key,
+                                long* value) {
   return CFDictionaryGetNumber(dictionary, key, value, cf::kCFNumberCFIndexType);
 }
 
@@ -28,8 +29,8 @@ bool GetCFIndexFromCFDictionary(const cf::Dictionary* dictionary, std::string_vi
   return CFDictionaryGetNumber(dictionary, key, value, cf::kCFNumberSInt32Type);
 }
 
-bool CFDictionarySetNumber(cf::MutableDictionary* dictionary, std::string_view key, const void* value,
-                           cf::NumberType type) {
+bool CFDictionarySetNumber(cf::MutableDictionary* dictionary, std::string_view key,
+                           const void* value, cf::NumberType type) {
   if (!dictionary || !value) return false;
   auto number = cf::Number::Create(type, value);
   return number && dictionary->set(key, number.get());

@@ -24,15 +24,16 @@ void WriteTicketValue(cf::MutableDictionary* dictionary, std::string_view key, l
 
 // True, with the value in *value, when dictionary is not null, key is present and its
 // value converts exactly to an index-type number; otherwise false and *value is kept.
-bool GetCFIndexFromCFDictionary(const cf::Dictionary* dictionary, std::string_view key, long* value);
+bool GetCFIndexFromCFDictionary(const cf::Dictionary* dictionary, std::string_view key,
+                                long* value);
 // The same for a 32-bit field: a value that does not fit 32 bits counts as absent.
 bool GetCFIndexFromCFDictionary(const cf::Dictionary* dictionary, std::string_view key,
                                 std::int32_t* value);
 
 // Stores the number at *value (of the C type of type) under key. False for a null
 // dictionary or value pointer or an unknown type.
-bool CFDictionarySetNumber(cf::MutableDictionary* dictionary, std::string_view key, const void* value,
-                           cf::NumberType type);
+bool CFDictionarySetNumber(cf::MutableDictionary* dictionary, std::string_view key,
+                           const void* value, cf::NumberType type);
 // True only when key is present, its value is a number and it converts to type without
 // loss; then *value (of the C type of type) receives it. Otherwise *value is kept.
 bool CFDictionaryGetNumber(const cf::Dictionary* dictionary, std::string_view key, void* value,

@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto xml = cf::PropertyListCreateXMLData(value.get(), &error);
     if (xml) {
       auto again = cf::PropertyListCreateFromXMLData(
-          std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(xml->data()), xml->size()), &error);
+          std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(xml->data()),
+                                        xml->size()),
+          &error);
       if (!again) __builtin_trap();  // what we write must read back
     }
   }

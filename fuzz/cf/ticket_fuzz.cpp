@@ -7,9 +7,11 @@
 #include "platform/print/ticket.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto value = cf::PropertyListCreateFromXMLData(std::span<const std::uint8_t>(data, size), nullptr);
+  auto value =
+      cf::PropertyListCreateFromXMLData(std::span<const std::uint8_t>(data, size), nullptr);
   std::string error;
-  auto ticket = print::Ticket::CreateFromPropertyList(cf::Cast<cf::Dictionary>(value.get()), &error);
+  auto ticket =
+      print::Ticket::CreateFromPropertyList(cf::Cast<cf::Dictionary>(value.get()), &error);
   if (ticket) {
     auto plist = ticket->createPropertyList();
     auto again = print::Ticket::CreateFromPropertyList(plist.get(), &error);

@@ -19,7 +19,7 @@ std::vector<const Bundle*>& LiveBundles() {
 }
 
 bool IsFile(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -135,7 +135,8 @@ const StringsTable* Bundle::table(const std::string& lproj, std::string_view nam
   auto it = tables_.find(key);
   if (it == tables_.end()) {
     std::optional<StringsTable> loaded;
-    const std::string file = resourcesPath() + "/" + lproj + ".lproj/" + std::string(name) + ".strings";
+    const std::string file =
+        resourcesPath() + "/" + lproj + ".lproj/" + std::string(name) + ".strings";
     StringsTable t;
     std::string error;
     const OSStatus err = LoadStringsTable(file, &t, &error);

@@ -20,6 +20,8 @@ void Diagnose(std::string_view text) {
   std::fflush(stderr);
 }
 
-DiagnosticSink SetDiagnosticSink(DiagnosticSink sink) { return std::exchange(Sink(), std::move(sink)); }
+DiagnosticSink SetDiagnosticSink(DiagnosticSink sink) {
+  return std::exchange(Sink(), std::move(sink));
+}
 
 }  // namespace cf

@@ -23,7 +23,7 @@ OSStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes
   if (!bytes) return paramErr;
   Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (f.fd < 0) return errno == ENOENT || errno == ENOTDIR ? fnfErr : ioErr;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return ioErr;
   std::vector<std::uint8_t> data;
   data.reserve(static_cast<std::size_t>(st.st_size));
@@ -50,8 +50,10 @@ OSStatus WriteFileAtomically(const std::string& path, std::span<const std::uint8
   while (ok && done < bytes.size()) {
     const ssize_t n = ::write(f.fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(n);
   }
   // Readable by everyone who may print, as the shared stores must be.
   ok = ok && ::fchmod(f.fd, 0644) == 0 && ::fsync(f.fd) == 0;
@@ -64,7 +66,7 @@ OSStatus WriteFileAtomically(const std::string& path, std::span<const std::uint8
 }
 
 OSStatus SetAsideDamagedFile(const std::string& path, std::string* aside) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? fnfErr : ioErr;
   for (int i = 0; i < 10000; ++i) {
     std::string name = path + ".damaged";

@@ -1,8 +1,8 @@
 #include "platform/cf/format.h"
 
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace cf {
@@ -86,8 +86,7 @@ void AppendCodePoint(std::string& out, std::uint32_t cp) {
 }
 
 // Pads body (with its sign or prefix kept in front of zero padding) to the width.
-void Pad(std::string& out, const Spec& spec, std::string prefix, std::string body,
-         bool numeric) {
+void Pad(std::string& out, const Spec& spec, std::string prefix, std::string body, bool numeric) {
   const std::size_t len = prefix.size() + body.size();
   const std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
   if (len >= width) {
@@ -251,7 +250,8 @@ std::string FormatString(std::string_view format, std::initializer_list<FormatAr
         if (spec.lengthBits == 32) v = static_cast<std::int32_t>(v);
         if (spec.lengthBits == 16) v = static_cast<std::int16_t>(v);
         if (spec.lengthBits == 8) v = static_cast<std::int8_t>(v);
-        const std::uint64_t mag = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+        const std::uint64_t mag =
+            v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
         std::string body = Digits(mag, 10, false);
         if (spec.precision >= 0 && body.size() < static_cast<std::size_t>(spec.precision))
           body.insert(0, static_cast<std::size_t>(spec.precision) - body.size(), '0');

@@ -17,6 +17,6 @@ constexpr FourCharCode FourCC(const char (&code)[5]) {
 
 // The four characters of a code, for diagnostics.
 inline std::string FourCCText(FourCharCode code) {
-  return {static_cast<char>(code >> 24), static_cast<char>(code >> 16), static_cast<char>(code >> 8),
-          static_cast<char>(code)};
+  return {static_cast<char>(code >> 24), static_cast<char>(code >> 16),
+          static_cast<char>(code >> 8), static_cast<char>(code)};
 }

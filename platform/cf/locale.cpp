@@ -39,7 +39,8 @@ Locale Make(std::string id) {
     if (!sep.empty()) locale.decimalSeparator = sep;
   }
   status = U_ZERO_ERROR;
-  const UMeasurementSystem system = ulocdata_getMeasurementSystem(locale.identifier.c_str(), &status);
+  const UMeasurementSystem system =
+      ulocdata_getMeasurementSystem(locale.identifier.c_str(), &status);
   locale.measurementSystem = "Metric";
   if (U_SUCCESS(status)) {
     if (system == UMS_US) locale.measurementSystem = "U.S.";

@@ -10,10 +10,10 @@
 namespace cf {
 
 struct Locale {
-  std::string identifier;        // ICU form, such as "de_DE"
-  std::string language;          // such as "de"
-  std::string decimalSeparator;  // such as ","
-  std::string measurementSystem; // "Metric", "U.S." or "U.K."
+  std::string identifier;         // ICU form, such as "de_DE"
+  std::string language;           // such as "de"
+  std::string decimalSeparator;   // such as ","
+  std::string measurementSystem;  // "Metric", "U.S." or "U.K."
 };
 
 // The current locale. Borrowed; valid until the next SetCurrentLocale.

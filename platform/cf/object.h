@@ -12,7 +12,17 @@
 
 namespace cf {
 
-enum class TypeID : int { String = 1, Number, Boolean, Data, Date, Array, Dictionary, UUID, Bundle };
+enum class TypeID : int {
+  String = 1,
+  Number,
+  Boolean,
+  Data,
+  Date,
+  Array,
+  Dictionary,
+  UUID,
+  Bundle
+};
 
 class Object {
  public:

@@ -348,7 +348,9 @@ Ref<MutableData> MutableData::Create(std::span<const std::uint8_t> bytes) {
       new MutableData(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
 }
 
-Ref<Date> Date::Create(CFAbsoluteTime time) { return Ref<Date>::Adopt(new Date(time)); }
+Ref<Date> Date::Create(CFAbsoluteTime time) {
+  return Ref<Date>::Adopt(new Date(time));
+}
 
 bool Date::equals(const Object& other) const {
   return time_ == static_cast<const Date&>(other).time_;
@@ -536,8 +538,8 @@ Ref<Object> DeepCopy(const Object* value, bool mutableAll) {
   switch (value->typeID()) {
     case TypeID::Array: {
       auto source = static_cast<const Array*>(value);
-      Ref<Array> copy = mutableAll ? Ref<Array>(MutableArray::Create())
-                                   : Ref<Array>::Adopt(new Array());
+      Ref<Array> copy =
+          mutableAll ? Ref<Array>(MutableArray::Create()) : Ref<Array>::Adopt(new Array());
       for (const auto& item : source->items_)
         copy->items_.push_back(Ref<const Object>(DeepCopy(item.get(), mutableAll)));
       return copy;

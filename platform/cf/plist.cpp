@@ -200,7 +200,8 @@ plist_t ToPlist(const Object* value, int depth, std::string* error) {
 bool LooksLikeXML(std::span<const std::uint8_t> data) {
   std::size_t i = 0;
   if (data.size() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) i = 3;
-  while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
+  while (i < data.size() &&
+         (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
     ++i;
   return i < data.size() && data[i] == '<';
 }
@@ -215,8 +216,8 @@ Ref<Object> PropertyListCreateFromXMLData(std::span<const std::uint8_t> xml, std
   plist_t root = nullptr;
   {
     CNumericLocale c;
-    plist_from_xml(reinterpret_cast<const char*>(xml.data()), static_cast<std::uint32_t>(xml.size()),
-                   &root);
+    plist_from_xml(reinterpret_cast<const char*>(xml.data()),
+                   static_cast<std::uint32_t>(xml.size()), &root);
   }
   if (!root) {
     SetError(error, "malformed XML property list");

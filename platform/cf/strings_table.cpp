@@ -15,7 +15,8 @@ class Parser {
 
   bool run(StringsTable* out) {
     if (s_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
-    if (s_.size() >= 2 && ((s_[0] == '\xFF' && s_[1] == '\xFE') || (s_[0] == '\xFE' && s_[1] == '\xFF')))
+    if (s_.size() >= 2 &&
+        ((s_[0] == '\xFF' && s_[1] == '\xFE') || (s_[0] == '\xFE' && s_[1] == '\xFF')))
       return fail("strings table is UTF-16; it must be UTF-8");
     if (!IsValidUTF8(s_)) return failAtBadUTF8();
     StringsTable table;
@@ -165,17 +166,40 @@ class Parser {
       const char e = s_[pos_++];
       std::uint32_t cp = 0;
       switch (e) {
-        case 'n': text += '\n'; break;
-        case 't': text += '\t'; break;
-        case 'r': text += '\r'; break;
-        case 'a': text += '\a'; break;
-        case 'b': text += '\b'; break;
-        case 'f': text += '\f'; break;
-        case 'v': text += '\v'; break;
-        case '"': text += '"'; break;
-        case '\\': text += '\\'; break;
-        case '\'': text += '\''; break;
-        case '\n': ++line_; text += '\n'; break;
+        case 'n':
+          text += '\n';
+          break;
+        case 't':
+          text += '\t';
+          break;
+        case 'r':
+          text += '\r';
+          break;
+        case 'a':
+          text += '\a';
+          break;
+        case 'b':
+          text += '\b';
+          break;
+        case 'f':
+          text += '\f';
+          break;
+        case 'v':
+          text += '\v';
+          break;
+        case '"':
+          text += '"';
+          break;
+        case '\\':
+          text += '\\';
+          break;
+        case '\'':
+          text += '\'';
+          break;
+        case '\n':
+          ++line_;
+          text += '\n';
+          break;
         case 'U':
         case 'u': {
           for (int i = 0; i < 4; ++i) {
@@ -246,8 +270,9 @@ OSStatus LoadStringsTable(const std::string& path, StringsTable* table, std::str
   }
   int line = 0;
   std::string message;
-  if (!ParseStringsTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                         table, &line, &message)) {
+  if (!ParseStringsTable(
+          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), table, &line,
+          &message)) {
     if (error) *error = path + ":" + std::to_string(line) + ": " + message;
     return coreFoundationUnknownErr;
   }

@@ -16,8 +16,7 @@ using StringsTable = std::map<std::string, std::string, std::less<>>;
 // \UXXXX, and unquoted words of letters, digits and _ . - $ : /. A later entry for a key
 // replaces an earlier one. On the first fault returns false with its 1-based line in
 // *line and a reason in *message, and leaves *table unchanged.
-bool ParseStringsTable(std::string_view text, StringsTable* table, int* line,
-                       std::string* message);
+bool ParseStringsTable(std::string_view text, StringsTable* table, int* line, std::string* message);
 
 // Reads and parses the file at path. On failure returns fnfErr, ioErr or
 // coreFoundationUnknownErr, with "path:line: reason" (or "path: reason") in *error.

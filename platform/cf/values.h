@@ -122,7 +122,9 @@ class Boolean final : public Object {
 extern const Boolean* const kCFBooleanTrue;
 extern const Boolean* const kCFBooleanFalse;
 // True only for the true object; anything else (null included) reads as false.
-inline bool IsTrue(const Object* object) { return object == kCFBooleanTrue; }
+inline bool IsTrue(const Object* object) {
+  return object == kCFBooleanTrue;
+}
 
 class Data : public Object {
  public:

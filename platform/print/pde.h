@@ -56,19 +56,19 @@ struct PlugInIntf;
 
 // The ten operations, in the slot order the dialog calls them by.
 struct PlugInIntfVTable {
-  OSStatus (*Retain)(PlugInIntf* interface);                                    // 0
-  OSStatus (*Release)(PlugInIntf** interface);                                  // 1
+  OSStatus (*Retain)(PlugInIntf* interface);                                      // 0
+  OSStatus (*Release)(PlugInIntf** interface);                                    // 1
   OSStatus (*GetAPIVersion)(PlugInIntf* interface, PMPlugInAPIVersion* version);  // 2
   OSStatus (*Prologue)(PMPDEContext* context, OSType* creator, const cf::String** kind,
                        const cf::String** title, std::uint32_t* maxH, std::uint32_t* maxV);  // 3
   OSStatus (*Initialize)(PMPDEContext context, PMPDEFlags* flags, PMPDERef ref,
-                         ControlRef parentUserPane, PMPrintSession session);  // 4
+                         ControlRef parentUserPane, PMPrintSession session);                  // 4
   OSStatus (*Sync)(PMPDEContext context, PMPrintSession session, std::uint8_t reinitialize);  // 5
   OSStatus (*GetSummaryText)(PMPDEContext context, const cf::Array** titles,
-                             const cf::Array** values);                    // 6
-  OSStatus (*Open)(PMPDEContext context);                                  // 7
-  OSStatus (*Close)(PMPDEContext context);                                 // 8
-  OSStatus (*Terminate)(PMPDEContext context, OSStatus status);            // 9
+                             const cf::Array** values);          // 6
+  OSStatus (*Open)(PMPDEContext context);                        // 7
+  OSStatus (*Close)(PMPDEContext context);                       // 8
+  OSStatus (*Terminate)(PMPDEContext context, OSStatus status);  // 9
 };
 
 // The extension interface object: its operation table and its reference count.

@@ -5,7 +5,8 @@ namespace print {
 Session::Session() {
   auto pageFormat = std::make_unique<Ticket>(kPMPageFormatTicketType);
   auto paperInfo = std::make_unique<Ticket>(kPMPaperInfoTicketType);
-  (void)paperInfo->setRect("com.apple.print", kPMUnadjustedPaperRectKey, PMRect{0, 0, 792, 612}, false);
+  (void)paperInfo->setRect("com.apple.print", kPMUnadjustedPaperRectKey, PMRect{0, 0, 792, 612},
+                           false);
   (void)pageFormat->setSInt32("com.apple.print", kPMOrientationKey, 1, false);
   (void)pageFormat->setTicket(kPMPaperInfoTicketKey, std::move(paperInfo));
 
@@ -47,7 +48,8 @@ Ticket* Session::ticket(std::string_view name) const {
 
 OSStatus Session::replaceTicket(std::string_view name, std::unique_ptr<Ticket> ticket) {
   if (!ticket) return paramErr;
-  for (const char* known : {kPMPrintSettingsTicketName, kPMPageFormatTicketName, kPMPrinterInfoTicketName}) {
+  for (const char* known :
+       {kPMPrintSettingsTicketName, kPMPageFormatTicketName, kPMPrinterInfoTicketName}) {
     if (name != known) continue;
     auto number = cf::Cast<cf::Number>(data_.find(name)->second.get());
     auto handle = number ? number->int32Value() : std::nullopt;

@@ -50,7 +50,9 @@ class Session {
 
   // The current printer; null when none is chosen. Borrowed.
   const Printer* currentPrinter() const { return printer_ ? printer_.get() : nullptr; }
-  void setCurrentPrinter(Printer printer) { printer_ = std::make_unique<Printer>(std::move(printer)); }
+  void setCurrentPrinter(Printer printer) {
+    printer_ = std::make_unique<Printer>(std::move(printer));
+  }
 
  private:
   std::map<std::string, cf::Ref<const cf::Object>, std::less<>> data_;

@@ -12,7 +12,9 @@ constexpr char kLockedKey[] = "com.apple.print.ticket.locked";
 constexpr char kPPDDictKey[] = "com.apple.print.ticket.PPDDict";
 constexpr int kMaxTicketDepth = 8;
 
-bool IsReserved(std::string_view key) { return key.substr(0, kReservedPrefix.size()) == kReservedPrefix; }
+bool IsReserved(std::string_view key) {
+  return key.substr(0, kReservedPrefix.size()) == kReservedPrefix;
+}
 
 std::unique_ptr<Ticket> FromPlist(const cf::Dictionary* plist, int depth, std::string* error);
 
@@ -120,7 +122,8 @@ OSStatus Ticket::setSInt32(std::string_view client, std::string_view key, std::i
   return setValue(client, key, n.get(), locked);
 }
 
-OSStatus Ticket::setBoolean(std::string_view client, std::string_view key, bool value, bool locked) {
+OSStatus Ticket::setBoolean(std::string_view client, std::string_view key, bool value,
+                            bool locked) {
   return setValue(client, key, cf::Boolean::Get(value), locked);
 }
 
@@ -140,7 +143,9 @@ OSStatus Ticket::releaseItem(std::string_view key) {
   return noErr;
 }
 
-bool Ticket::containsItem(std::string_view key) const { return items_.find(key) != items_.end(); }
+bool Ticket::containsItem(std::string_view key) const {
+  return items_.find(key) != items_.end();
+}
 
 std::string Ticket::clientOf(std::string_view key) const {
   auto it = items_.find(key);
@@ -152,7 +157,9 @@ bool Ticket::isLocked(std::string_view key) const {
   return it != items_.end() && it->second.locked;
 }
 
-OSStatus Ticket::getPPDDict(const cf::Dictionary** dict) const { return getDictionary(kPPDDictKey, dict); }
+OSStatus Ticket::getPPDDict(const cf::Dictionary** dict) const {
+  return getDictionary(kPPDDictKey, dict);
+}
 
 OSStatus Ticket::setPPDDict(std::string_view client, const cf::Dictionary* dict, bool locked) {
   if (!dict) return paramErr;
@@ -208,11 +215,14 @@ std::unique_ptr<Ticket> FromPlist(const cf::Dictionary* plist, int depth, std::s
   if (!plist) return fail("a ticket must be a dictionary");
   if (depth > kMaxTicketDepth) return fail("tickets nested too deeply");
   auto type = plist->get<cf::String>(kTypeKey);
-  if (!type || type->empty()) return fail("the dictionary has no ticket type (" + std::string(kTypeKey) + ")");
+  if (!type || type->empty())
+    return fail("the dictionary has no ticket type (" + std::string(kTypeKey) + ")");
   auto clients = plist->get<cf::Dictionary>(kClientsKey);
   auto lockedList = plist->get<cf::Array>(kLockedKey);
-  if (plist->contains(kClientsKey) && !clients) return fail(std::string(kClientsKey) + " must be a dictionary");
-  if (plist->contains(kLockedKey) && !lockedList) return fail(std::string(kLockedKey) + " must be an array");
+  if (plist->contains(kClientsKey) && !clients)
+    return fail(std::string(kClientsKey) + " must be a dictionary");
+  if (plist->contains(kLockedKey) && !lockedList)
+    return fail(std::string(kLockedKey) + " must be an array");
   auto ticket = std::make_unique<Ticket>(type->str());
   auto isLocked = [&](const std::string& key) {
     if (!lockedList) return false;

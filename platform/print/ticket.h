@@ -30,7 +30,8 @@ inline constexpr char kPMPrinterInfoTicketType[] = "com.apple.print.PrinterInfoT
 inline constexpr char kPMPaperInfoTicketType[] = "com.apple.print.PaperInfoTicket";
 // The page format's nested paper ticket and its rectangle entry.
 inline constexpr char kPMPaperInfoTicketKey[] = "com.apple.print.PaperInfoTicket";
-inline constexpr char kPMUnadjustedPaperRectKey[] = "com.apple.print.PaperInfo.PMUnadjustedPaperRect";
+inline constexpr char kPMUnadjustedPaperRectKey[] =
+    "com.apple.print.PaperInfo.PMUnadjustedPaperRect";
 inline constexpr char kPMOrientationKey[] = "com.apple.print.PageFormat.PMOrientation";
 
 // top, left, bottom, right in points
@@ -82,7 +83,8 @@ class Ticket {
 
   // The dictionary of PPD main keywords to the chosen option keywords (both strings).
   [[nodiscard]] OSStatus getPPDDict(const cf::Dictionary** dict) const;
-  [[nodiscard]] OSStatus setPPDDict(std::string_view client, const cf::Dictionary* dict, bool locked);
+  [[nodiscard]] OSStatus setPPDDict(std::string_view client, const cf::Dictionary* dict,
+                                    bool locked);
 
   // A nested ticket, such as the page format's paper-info ticket. Borrowed; owned by
   // this ticket. kPMKeyNotFound when there is none.

@@ -25,7 +25,8 @@ class BundleTest : public ::testing::Test {
               "\"PaperOutput\" = \"Paper/Output\";\n\"OnlyEnglish\" = \"English\";\n");
     WriteText(dir_ / "Test.plugin/Contents/Resources/de.lproj/Localizable.strings",
               "\"PaperOutput\" = \"Papier/Ausgabe\";\n");
-    WriteText(dir_ / "Test.plugin/Contents/Resources/en.lproj/Broken.strings", "\"a\" = \"b\";\n\"c\"\n");
+    WriteText(dir_ / "Test.plugin/Contents/Resources/en.lproj/Broken.strings",
+              "\"a\" = \"b\";\n\"c\"\n");
     WriteText(dir_ / "Test.plugin/Contents/Resources/picture.png", "png");
     WriteText(dir_ / "secret.txt", "outside");
   }
@@ -41,7 +42,8 @@ TEST_F(BundleTest, LocalisedStringsFollowTheLanguageAndFallBack) {
   cf::SetCurrentLocale("de_DE");
   EXPECT_EQ(bundle->copyLocalizedString("PaperOutput", "", "Localizable")->str(), "Papier/Ausgabe");
   EXPECT_EQ(bundle->copyLocalizedString("OnlyEnglish", "", "")->str(), "English");
-  EXPECT_EQ(bundle->copyLocalizedString("Missing", "STRING NOT FOUND", "Localizable")->str(), "STRING NOT FOUND");
+  EXPECT_EQ(bundle->copyLocalizedString("Missing", "STRING NOT FOUND", "Localizable")->str(),
+            "STRING NOT FOUND");
   EXPECT_EQ(bundle->copyLocalizedString("Missing", "", "Localizable")->str(), "Missing");
   EXPECT_EQ(bundle->copyLocalizedString("PaperOutput", "", "NoSuchTable")->str(), "PaperOutput");
   cf::SetCurrentLocale("en_US");
@@ -70,7 +72,8 @@ TEST_F(BundleTest, IsFoundByIdentifierWhileAlive) {
 
 TEST_F(BundleTest, ResourcesStayInsideTheBundle) {
   auto bundle = cf::Bundle::Create(dir_ / "Test.plugin", nullptr);
-  EXPECT_EQ(bundle->pathForResource("picture.png"), dir_ / "Test.plugin/Contents/Resources/picture.png");
+  EXPECT_EQ(bundle->pathForResource("picture.png"),
+            dir_ / "Test.plugin/Contents/Resources/picture.png");
   EXPECT_EQ(bundle->pathForResource("Localizable.strings"),
             dir_ / "Test.plugin/Contents/Resources/en.lproj/Localizable.strings");
   EXPECT_EQ(bundle->pathForResource("../../../secret.txt"), "");

@@ -39,7 +39,8 @@ TEST(Format, ConversionsTheSystemUses) {
 TEST(Format, FullStopInEveryLocale) {
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = old ? old : "C";
-  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "locales-all provides de_DE.UTF-8";
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr)
+      << "locales-all provides de_DE.UTF-8";
   EXPECT_EQ(cf::FormatString("%.4f", {2.5}), "2.5000");
   std::setlocale(LC_NUMERIC, saved.c_str());
 }

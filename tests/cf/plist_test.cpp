@@ -18,7 +18,9 @@ cf::Ref<cf::MutableDictionary> Sample() {
   dict->set("int", cf::Number::CreateInteger(-5).get());
   dict->set("index", cf::Number::CreateInteger(1L << 40, cf::kCFNumberCFIndexType).get());
   dict->set("real", cf::Number::CreateReal(0.1).get());
-  dict->set("text", cf::String::Create("Gr\xC3\xBC\xC3\x9F" "e <&> \"q\"").get());
+  dict->set("text", cf::String::Create("Gr\xC3\xBC\xC3\x9F"
+                                       "e <&> \"q\"")
+                        .get());
   dict->set("yes", cf::kCFBooleanTrue);
   const std::uint8_t bytes[] = {0, 1, 2, 255};
   dict->set("data", cf::Data::Create(bytes).get());
@@ -32,7 +34,8 @@ cf::Ref<cf::MutableDictionary> Sample() {
 
 cf::Ref<cf::Object> Parse(const std::string& xml, std::string* error = nullptr) {
   return cf::PropertyListCreateFromXMLData(
-      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()), error);
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()),
+      error);
 }
 
 TEST(PropertyList, RoundTripKeepsEveryValueAndMakesContainersMutable) {
@@ -52,8 +55,9 @@ TEST(PropertyList, RoundTripKeepsEveryValueAndMakesContainersMutable) {
 TEST(PropertyList, NumbersAreTheSameInEveryLocale) {
   const std::string saved = std::setlocale(LC_ALL, nullptr);
   ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locales-all provides de_DE.UTF-8";
-  auto back = Parse("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>r</key><real>1.5</real>"
-                    "<key>e</key><real>2.5e3</real></dict></plist>");
+  auto back = Parse(
+      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>r</key><real>1.5</real>"
+      "<key>e</key><real>2.5e3</real></dict></plist>");
   auto dict = Sample();
   dict->set("quarter", cf::Number::CreateReal(0.25).get());
   auto xml = cf::PropertyListCreateXMLData(dict.get(), nullptr);
@@ -72,7 +76,8 @@ TEST(PropertyList, DamagedInputIsRefusedWithAReason) {
       "",
       "garbage",
       "bplist00\x01\x02",
-      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><string>x</integer></dict></plist>",
+      "<?xml version=\"1.0\"?><plist "
+      "version=\"1.0\"><dict><key>a</key><string>x</integer></dict></plist>",
       "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><integer>1</integer>",
       "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>\xC3</string></array></plist>",
   };
@@ -105,7 +110,8 @@ TEST(PropertyList, FileWriteIsAtomicAndReportsMissingFiles) {
   const std::string before = ReadText(path);
   EXPECT_NE(cf::PropertyListWriteToFile(bad.get(), path, nullptr), noErr);
   EXPECT_EQ(ReadText(path), before);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary left";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+      << "no temporary left";
 
   std::string error;
   EXPECT_FALSE(cf::PropertyListCreateFromFile(dir / "missing.plist", &status, &error));
@@ -116,7 +122,9 @@ TEST(PropertyList, FileWriteIsAtomicAndReportsMissingFiles) {
   EXPECT_NE(error.find("broken.plist"), std::string::npos);
 }
 
-int RunCommand(const std::string& command) { return std::system(command.c_str()); }
+int RunCommand(const std::string& command) {
+  return std::system(command.c_str());
+}
 
 // Other tools must read what we write and we must read what they write.
 TEST(PropertyList, InteroperatesWithPlistutilAndPlistlib) {

@@ -61,7 +61,8 @@ TEST(StringsTable, FileErrorsNameFileAndLine) {
   testing_support::WriteText(dir / "Localizable.strings", "\"a\" = \"b\";\n\"c\" = ;\n");
   cf::StringsTable table;
   std::string error;
-  EXPECT_EQ(cf::LoadStringsTable(dir / "Localizable.strings", &table, &error), coreFoundationUnknownErr);
+  EXPECT_EQ(cf::LoadStringsTable(dir / "Localizable.strings", &table, &error),
+            coreFoundationUnknownErr);
   EXPECT_EQ(error.rfind(dir / "Localizable.strings:2: ", 0), 0u) << error;
   EXPECT_EQ(cf::LoadStringsTable(dir / "none.strings", &table, &error), fnfErr);
 }

@@ -17,18 +17,23 @@ TEST(Number, ConvertsOnlyWithoutLoss) {
   };
   const std::int64_t big = std::int64_t{1} << 40;
   const Case cases[] = {
-      {"int32 3 as index", cf::Number::CreateInteger(3, cf::kCFNumberSInt32Type), cf::kCFNumberCFIndexType, true},
-      {"index 2^40 as int32", cf::Number::CreateInteger(big, cf::kCFNumberCFIndexType), cf::kCFNumberSInt32Type, false},
+      {"int32 3 as index", cf::Number::CreateInteger(3, cf::kCFNumberSInt32Type),
+       cf::kCFNumberCFIndexType, true},
+      {"index 2^40 as int32", cf::Number::CreateInteger(big, cf::kCFNumberCFIndexType),
+       cf::kCFNumberSInt32Type, false},
       {"INT32_MIN as int32", cf::Number::CreateInteger(INT32_MIN), cf::kCFNumberSInt32Type, true},
-      {"INT32_MAX+1 as int32", cf::Number::CreateInteger(std::int64_t{INT32_MAX} + 1), cf::kCFNumberSInt32Type, false},
+      {"INT32_MAX+1 as int32", cf::Number::CreateInteger(std::int64_t{INT32_MAX} + 1),
+       cf::kCFNumberSInt32Type, false},
       {"300 as int8", cf::Number::CreateInteger(300), cf::kCFNumberSInt8Type, false},
       {"2.5 as index", cf::Number::CreateReal(2.5), cf::kCFNumberCFIndexType, false},
       {"2.0 as index", cf::Number::CreateReal(2.0), cf::kCFNumberCFIndexType, true},
-      {"NaN as index", cf::Number::CreateReal(std::numeric_limits<double>::quiet_NaN()), cf::kCFNumberCFIndexType, false},
+      {"NaN as index", cf::Number::CreateReal(std::numeric_limits<double>::quiet_NaN()),
+       cf::kCFNumberCFIndexType, false},
       {"1e300 as int64", cf::Number::CreateReal(1e300), cf::kCFNumberSInt64Type, false},
       {"0.1 as float32", cf::Number::CreateReal(0.1), cf::kCFNumberFloat32Type, false},
       {"0.5 as float32", cf::Number::CreateReal(0.5), cf::kCFNumberFloat32Type, true},
-      {"2^53+1 as double", cf::Number::CreateInteger((std::int64_t{1} << 53) + 1), cf::kCFNumberFloat64Type, false},
+      {"2^53+1 as double", cf::Number::CreateInteger((std::int64_t{1} << 53) + 1),
+       cf::kCFNumberFloat64Type, false},
       {"7 as double", cf::Number::CreateInteger(7), cf::kCFNumberFloat64Type, true},
   };
   for (const auto& c : cases) {
@@ -55,7 +60,10 @@ TEST(String, RefusesInvalidUTF8AndCountsUTF16Units) {
   EXPECT_EQ(cf::String::Create("\xC3"), nullptr);          // truncated sequence
   EXPECT_EQ(cf::String::Create("\xC0\xAF"), nullptr);      // overlong
   EXPECT_EQ(cf::String::Create("\xED\xA0\x80"), nullptr);  // surrogate
-  EXPECT_EQ(cf::String::Create("Gr\xC3\xBC\xC3\x9F" "e")->length(), 5u);
+  EXPECT_EQ(cf::String::Create("Gr\xC3\xBC\xC3\x9F"
+                               "e")
+                ->length(),
+            5u);
   EXPECT_EQ(cf::String::Create("\xF0\x9F\x96\xA8")->length(), 2u);  // a surrogate pair
 }
 
@@ -67,8 +75,9 @@ TEST(UUID, ParsesTextAndComparesAsValue) {
   EXPECT_TRUE(cf::Equal(a.get(), b.get()));
   EXPECT_EQ(a->description(), "BDB091F4-E57F-11D3-B5CC-0050E4603277");
   EXPECT_TRUE(cf::Equal(cf::UUID::CreateFromBytes(a->bytes()).get(), a.get()));
-  for (const char* bad : {"", "BDB091F4E57F11D3B5CC0050E4603277", "BDB091F4-E57F-11D3-B5CC-0050E460327G",
-                          "BDB091F4-E57F-11D3-B5CC-0050E46032770"})
+  for (const char* bad :
+       {"", "BDB091F4E57F11D3B5CC0050E4603277", "BDB091F4-E57F-11D3-B5CC-0050E460327G",
+        "BDB091F4-E57F-11D3-B5CC-0050E46032770"})
     EXPECT_EQ(cf::UUID::CreateFromString(bad), nullptr) << bad;
 }
 
@@ -101,7 +110,8 @@ TEST(Containers, DeepCopyIsolatesBothSides) {
   auto copiedList = cf::Cast<cf::Dictionary>(copy.get())->get<cf::Array>("list");
   ASSERT_TRUE(copiedList);
   EXPECT_EQ(copiedList->count(), 1);
-  EXPECT_FALSE(copiedList->isMutable()) << "an immutable deep copy cannot be changed through a cast";
+  EXPECT_FALSE(copiedList->isMutable())
+      << "an immutable deep copy cannot be changed through a cast";
   EXPECT_EQ(cf::CastMutable<cf::MutableArray>(copiedList), nullptr);
 
   auto mutableCopy = cf::DeepCopy(outer.get(), true);

@@ -7,8 +7,12 @@ print::HRESULT RefuseEverything(void*, cf::CFUUIDBytes, void** interface) {
   *interface = nullptr;
   return print::E_NOINTERFACE;
 }
-print::ULONG One(void*) { return 1; }
-print::ULONG Zero(void*) { return 0; }
+print::ULONG One(void*) {
+  return 1;
+}
+print::ULONG Zero(void*) {
+  return 0;
+}
 
 struct Instance {
   print::IUnknownVTbl* table;
@@ -22,6 +26,7 @@ extern "C" __attribute__((visibility("default"))) void* NullFactory(const void*,
   return nullptr;
 }
 
-extern "C" __attribute__((visibility("default"))) void* NoInterfaceFactory(const void*, const cf::UUID*) {
+extern "C" __attribute__((visibility("default"))) void* NoInterfaceFactory(const void*,
+                                                                           const cf::UUID*) {
   return &gInstance;
 }

@@ -18,17 +18,22 @@ using testing_support::WriteText;
 const std::string kRealBundle = std::string(OMBREL_PLUGIN_DIR) + "/ombrelfeatures.plugin";
 
 std::string Info(const std::string& executable, const std::string& function, bool withType = true) {
-  std::string types = withType ? "<key>CFPlugInTypes</key><dict><key>BDB091F4-E57F-11D3-B5CC-0050E4603277</key>"
-                                 "<array><string>11111111-2222-3333-4444-555555555555</string></array></dict>"
-                               : "";
+  std::string types =
+      withType ? "<key>CFPlugInTypes</key><dict><key>BDB091F4-E57F-11D3-B5CC-0050E4603277</key>"
+                 "<array><string>11111111-2222-3333-4444-555555555555</string></array></dict>"
+               : "";
   return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
          "<key>CFBundleIdentifier</key><string>com.example.bad</string>"
-         "<key>CFBundleExecutable</key><string>" + executable + "</string>"
-         "<key>CFPlugInFactories</key><dict><key>11111111-2222-3333-4444-555555555555</key><string>" +
+         "<key>CFBundleExecutable</key><string>" +
+         executable +
+         "</string>"
+         "<key>CFPlugInFactories</key><dict><key>11111111-2222-3333-4444-555555555555</"
+         "key><string>" +
          function + "</string></dict>" + types + "</dict></plist>";
 }
 
-void MakeBundle(const TempDir& dir, const std::string& name, const std::string& info, bool withExecutable) {
+void MakeBundle(const TempDir& dir, const std::string& name, const std::string& info,
+                bool withExecutable) {
   const std::string contents = dir / (name + ".plugin/Contents");
   std::filesystem::create_directories(contents + "/Linux");
   if (!info.empty()) WriteText(contents + "/Info.plist", info);
@@ -107,9 +112,11 @@ Output RunPdehost(const std::string& args) {
 TEST(Pdehost, ListsTheBundles) {
   const Output o = RunPdehost("--plugins " + std::string(OMBREL_PLUGIN_DIR) + " --list");
   EXPECT_EQ(o.status, 0) << o.out;
-  EXPECT_NE(o.out.find("com.ombrel.print.pde.ombrelfeatures.md4410\tfactory DAD0502B-63A0-40BA-9F93-42429052BD3D"
-                       "\tAPI 1.0 (base 1.0)"),
-            std::string::npos)
+  EXPECT_NE(
+      o.out.find(
+          "com.ombrel.print.pde.ombrelfeatures.md4410\tfactory DAD0502B-63A0-40BA-9F93-42429052BD3D"
+          "\tAPI 1.0 (base 1.0)"),
+      std::string::npos)
       << o.out;
 }
 
@@ -117,11 +124,14 @@ TEST(Pdehost, CarriesATicketThroughTheCallSequence) {
   TempDir dir;
   WriteText(dir / "printer.ppd", "*PPD-Adobe: \"4.3\"\n");
   print::Ticket in(print::kPMPrintSettingsTicketType);
-  ASSERT_EQ(in.setString("com.ombrel.printingmanager", "com.ombrel.print.Kept", "yes", false), noErr);
+  ASSERT_EQ(in.setString("com.ombrel.printingmanager", "com.ombrel.print.Kept", "yes", false),
+            noErr);
   ASSERT_EQ(in.writeToFile(dir / "in.plist", nullptr), noErr);
 
-  const std::string common = "--plugins " + std::string(OMBREL_PLUGIN_DIR) + " --ppd " + (dir / "printer.ppd");
-  Output o = RunPdehost(common + " --ticket " + (dir / "in.plist") + " --out " + (dir / "out.plist"));
+  const std::string common =
+      "--plugins " + std::string(OMBREL_PLUGIN_DIR) + " --ppd " + (dir / "printer.ppd");
+  Output o =
+      RunPdehost(common + " --ticket " + (dir / "in.plist") + " --out " + (dir / "out.plist"));
   ASSERT_EQ(o.status, 0) << o.out;
   OSStatus status;
   auto out = print::Ticket::CreateFromFile(dir / "out.plist", &status, nullptr);

@@ -21,7 +21,8 @@ TEST(Ticket, StoresACopySoWritersCannotChangeItLater) {
   ASSERT_EQ(ticket.getDictionary("com.ombrel.print.JobType", &stored), noErr);
   EXPECT_FALSE(stored->contains("late"));
   EXPECT_EQ(stored->get<cf::Array>("list")->count(), 0);
-  EXPECT_EQ(cf::CastMutable<cf::MutableDictionary>(stored), nullptr) << "readers cannot change it either";
+  EXPECT_EQ(cf::CastMutable<cf::MutableDictionary>(stored), nullptr)
+      << "readers cannot change it either";
   EXPECT_EQ(ticket.clientOf("com.ombrel.print.JobType"), kClient);
 }
 
@@ -110,7 +111,8 @@ TEST(Ticket, FilesThatAreNotTicketsAreRefused) {
       "<plist><array/></plist>",
       "<plist><dict><key>a</key><integer>1</integer></dict></plist>",
       "<plist><dict><key>com.apple.print.ticket.type</key><string>T</string>"
-      "<key>com.apple.print.ticket.PPDDict</key><dict><key>A</key><integer>1</integer></dict></dict></plist>",
+      "<key>com.apple.print.ticket.PPDDict</key><dict><key>A</key><integer>1</integer></dict></"
+      "dict></plist>",
       "<plist><dict><key>com.apple.print.ticket.type</key><string>T</string>"
       "<key>com.apple.print.ticket.clients</key><string>x</string></dict></plist>",
       "<plist><dict><key>com.apple.print.ticket.type</key><string>T</string>"
@@ -142,7 +144,8 @@ TEST(Session, HandsOutTicketsAsHandlesNotAddresses) {
 
   auto replacement = std::make_unique<print::Ticket>(print::kPMPrintSettingsTicketType);
   print::Ticket* raw = replacement.get();
-  ASSERT_EQ(session.replaceTicket(print::kPMPrintSettingsTicketName, std::move(replacement)), noErr);
+  ASSERT_EQ(session.replaceTicket(print::kPMPrintSettingsTicketName, std::move(replacement)),
+            noErr);
   EXPECT_EQ(session.ticketForHandle(*handle->int32Value()), raw) << "the handle stays the same";
 }
 

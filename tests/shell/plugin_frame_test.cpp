@@ -21,9 +21,15 @@ class BundleFrame : public ::testing::Test {
     baseline_ = cf::PlugInInstanceCountForFactory(factoryID_.get());
   }
 
-  static print::IUnknownVTbl* Table(void* instance) { return *static_cast<print::IUnknownVTbl**>(instance); }
-  static cf::CFUUIDBytes Bytes(const char* text) { return cf::UUID::CreateFromString(text)->bytes(); }
-  cf::CFIndex Count() const { return cf::PlugInInstanceCountForFactory(factoryID_.get()) - baseline_; }
+  static print::IUnknownVTbl* Table(void* instance) {
+    return *static_cast<print::IUnknownVTbl**>(instance);
+  }
+  static cf::CFUUIDBytes Bytes(const char* text) {
+    return cf::UUID::CreateFromString(text)->bytes();
+  }
+  cf::CFIndex Count() const {
+    return cf::PlugInInstanceCountForFactory(factoryID_.get()) - baseline_;
+  }
 
   cf::Ref<cf::Bundle> bundle_;
   print::PlugInFactoryFunction factory_ = nullptr;

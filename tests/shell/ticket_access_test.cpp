@@ -11,7 +11,8 @@ TEST(TicketAccess, GetCFIndexFromCFDictionary) {
   dict->set("fraction", cf::Number::CreateReal(2.5).get());
   dict->set("whole real", cf::Number::CreateReal(4.0).get());
   dict->set("text", cf::String::Create("3").get());
-  dict->set("wide", cf::Number::CreateInteger(std::int64_t{1} << 33, cf::kCFNumberCFIndexType).get());
+  dict->set("wide",
+            cf::Number::CreateInteger(std::int64_t{1} << 33, cf::kCFNumberCFIndexType).get());
 
   struct Case {
     const char* key;
@@ -62,8 +63,8 @@ TEST(TicketAccess, NumbersInAndOut) {
 
 TEST(TicketAccess, CountDigits) {
   const std::pair<std::int32_t, int> cases[] = {
-      {0, 1}, {-9, 1}, {9, 1}, {10, 2}, {100, 3}, {999, 3}, {-100, 3},
-      {1000000000, 10}, {INT32_MAX, 10}, {kUnsetValue, 10},
+      {0, 1},   {-9, 1},   {9, 1},           {10, 2},         {100, 3},
+      {999, 3}, {-100, 3}, {1000000000, 10}, {INT32_MAX, 10}, {kUnsetValue, 10},
   };
   for (auto [n, digits] : cases) EXPECT_EQ(CountDigits(n), digits) << n;
 }
@@ -78,7 +79,9 @@ TEST(TicketAccess, GetTicketFromSession) {
   print::Ticket* untouched = reinterpret_cast<print::Ticket*>(0x1);
   EXPECT_EQ(GetTicketFromSession(&session, "NoSuchTicket", &untouched), print::kPMKeyNotFound);
   EXPECT_EQ(untouched, reinterpret_cast<print::Ticket*>(0x1));
-  ASSERT_EQ(session.setData("Forged", cf::Number::CreateInteger(12345, cf::kCFNumberSInt32Type).get()), noErr);
+  ASSERT_EQ(
+      session.setData("Forged", cf::Number::CreateInteger(12345, cf::kCFNumberSInt32Type).get()),
+      noErr);
   EXPECT_EQ(GetTicketFromSession(&session, "Forged", &untouched), print::kPMInvalidTicket);
   EXPECT_EQ(GetTicketFromSession(nullptr, print::kPMPrintSettingsTicketName, &ticket), paramErr);
 }
