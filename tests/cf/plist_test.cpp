@@ -76,8 +76,7 @@ TEST(PropertyList, DamagedInputIsRefusedWithAReason) {
       "",
       "garbage",
       "bplist00\x01\x02",
-      "<?xml version=\"1.0\"?><plist "
-      "version=\"1.0\"><dict><key>a</key><string>x</integer></dict></plist>",
+      "<plist><dict><key>a</key><string>x</integer></dict></plist>",
       "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><integer>1</integer>",
       "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>\xC3</string></array></plist>",
   };
