@@ -64,27 +64,6 @@ std::string AsText(const FormatArg* arg) {
   return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
-void AppendCodePoint(std::string& out, std::uint32_t cp) {
-  if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp <= 0x10FFFF) {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    AppendCodePoint(out, 0xFFFD);
-  }
-}
-
 // Pads body (with its sign or prefix kept in front of zero padding) to the width.
 void Pad(std::string& out, const Spec& spec, std::string prefix, std::string body, bool numeric) {
   const std::size_t len = prefix.size() + body.size();
@@ -278,7 +257,7 @@ std::string FormatString(std::string_view format, std::initializer_list<FormatAr
       case 'c':
       case 'C': {
         std::string body;
-        AppendCodePoint(body, static_cast<std::uint32_t>(AsInteger(arg) & 0x1FFFFF));
+        AppendUTF8(body, static_cast<std::uint32_t>(AsInteger(arg) & 0x1FFFFF));
         Pad(out, spec, "", body, false);
         break;
       }

@@ -49,6 +49,8 @@ class MutableString final : public String {
 
 // True when bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
 bool IsValidUTF8(std::string_view bytes);
+// Appends the code point as UTF-8; surrogates and values past U+10FFFF become U+FFFD.
+void AppendUTF8(std::string& out, std::uint32_t codePoint);
 
 // Number types of the platform; a number remembers the type it was made with.
 enum NumberType : std::int32_t {
