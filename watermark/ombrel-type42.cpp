@@ -2,6 +2,8 @@
 // TrueType font to standard output, named after the font unless a name is given.
 #include <cstdio>
 #include <fstream>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,10 +31,12 @@ int main(int argc, char** argv) {
   const std::streamoff size = file.tellg();
   file.seekg(0, std::ios::beg);
   if (size < 0) return Fail(path + ": cannot read the file");
-  std::vector<std::uint8_t> font(static_cast<std::size_t>(size));
-  if (!file.read(reinterpret_cast<char*>(font.data()), size)) {
+  // Not zero-filled first: a font of several megabytes is read straight in.
+  const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+  if (!file.read(reinterpret_cast<char*>(bytes.get()), size)) {
     return Fail(path + ": cannot read the file");
   }
+  const std::span<const std::uint8_t> font(bytes.get(), static_cast<std::size_t>(size));
 
   const std::string name = argc == 3 ? argv[2] : type42::FontPostScriptName(font);
   if (name.empty()) {
