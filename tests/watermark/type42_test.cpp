@@ -114,7 +114,7 @@ std::size_t EntryOffset(const Bytes& font, std::string_view tag) {
 }
 
 // A small TrueType font; every field the converter reads can be set.
-struct FontSpec {
+struct FontRecipe {
   std::uint32_t version = 0x00010000;
   std::uint32_t revision = 0x00010000;
   std::uint16_t unitsPerEm = 2048;
@@ -129,21 +129,21 @@ struct FontSpec {
   std::vector<Table> extra;  // more tables, after the standard ones
 };
 
-Bytes BuildCmap(const FontSpec& spec) {
+Bytes BuildCmap(const FontRecipe& recipe) {
   Bytes sub;
-  if (spec.cmapFormat12) {
+  if (recipe.cmapFormat12) {
     Put16(sub, 12);
     Put16(sub, 0);
-    Put32(sub, static_cast<std::uint32_t>(16 + 12 * spec.cmap.size()));
+    Put32(sub, static_cast<std::uint32_t>(16 + 12 * recipe.cmap.size()));
     Put32(sub, 0);
-    Put32(sub, static_cast<std::uint32_t>(spec.cmap.size()));
-    for (auto [code, glyph] : spec.cmap) {
+    Put32(sub, static_cast<std::uint32_t>(recipe.cmap.size()));
+    for (auto [code, glyph] : recipe.cmap) {
       Put32(sub, code);
       Put32(sub, code);
       Put32(sub, glyph);
     }
   } else {
-    auto mappings = spec.cmap;
+    auto mappings = recipe.cmap;
     mappings.emplace_back(0xFFFF, 0);
     const std::size_t segments = mappings.size();
     Put16(sub, 4);
@@ -163,25 +163,25 @@ Bytes BuildCmap(const FontSpec& spec) {
   Put16(cmap, 0);
   Put16(cmap, 1);
   Put16(cmap, 3);
-  Put16(cmap, spec.cmapFormat12 ? 10 : 1);
+  Put16(cmap, recipe.cmapFormat12 ? 10 : 1);
   Put32(cmap, 12);
   cmap.insert(cmap.end(), sub.begin(), sub.end());
   return cmap;
 }
 
-Bytes BuildFont(const FontSpec& spec) {
-  const std::size_t glyphs = spec.glyphSizes.size();
+Bytes BuildFont(const FontRecipe& recipe) {
+  const std::size_t glyphs = recipe.glyphSizes.size();
   Bytes head;
-  Put32(head, spec.version);
-  Put32(head, spec.revision);
+  Put32(head, recipe.version);
+  Put32(head, recipe.revision);
   Put32(head, 0);           // checkSumAdjustment
   Put32(head, 0x5F0F3CF5);  // magic
   Put16(head, 0);
-  Put16(head, spec.unitsPerEm);
+  Put16(head, recipe.unitsPerEm);
   head.resize(36, 0);
-  for (std::int16_t v : spec.bbox) Put16(head, static_cast<std::uint16_t>(v));
+  for (std::int16_t v : recipe.bbox) Put16(head, static_cast<std::uint16_t>(v));
   head.resize(50, 0);
-  Put16(head, spec.locaFormat);
+  Put16(head, recipe.locaFormat);
   Put16(head, 0);
 
   Bytes maxp;
@@ -190,7 +190,7 @@ Bytes BuildFont(const FontSpec& spec) {
 
   Bytes glyf, loca;
   auto putLoca = [&](std::size_t at) {
-    if (spec.locaFormat == 1) {
+    if (recipe.locaFormat == 1) {
       Put32(loca, static_cast<std::uint32_t>(at));
     } else {
       Put16(loca, static_cast<std::uint32_t>(at / 2));
@@ -198,21 +198,21 @@ Bytes BuildFont(const FontSpec& spec) {
   };
   for (std::size_t g = 0; g < glyphs; ++g) {
     putLoca(glyf.size());
-    for (std::size_t i = 0; i < spec.glyphSizes[g]; ++i) glyf.push_back(std::uint8_t(g + i));
+    for (std::size_t i = 0; i < recipe.glyphSizes[g]; ++i) glyf.push_back(std::uint8_t(g + i));
   }
   putLoca(glyf.size());
 
   Bytes post;
-  Put32(post, spec.postFormat);
+  Put32(post, recipe.postFormat);
   post.resize(16, 0);
-  Put32(post, spec.minMemory);
-  Put32(post, spec.maxMemory);
+  Put32(post, recipe.minMemory);
+  Put32(post, recipe.maxMemory);
   post.resize(32, 0);
-  if (spec.postFormat == 0x00020000) {
-    Put16(post, static_cast<std::uint32_t>(spec.names.size()));
+  if (recipe.postFormat == 0x00020000) {
+    Put16(post, static_cast<std::uint32_t>(recipe.names.size()));
     Bytes extra;
     std::uint32_t next = 258;
-    for (const std::string& n : spec.names) {
+    for (const std::string& n : recipe.names) {
       auto mac = std::find(macGlyphEncoding.begin(), macGlyphEncoding.end(), n);
       if (mac != macGlyphEncoding.end()) {
         Put16(post, static_cast<std::uint32_t>(mac - macGlyphEncoding.begin()));
@@ -231,14 +231,14 @@ Bytes BuildFont(const FontSpec& spec) {
   Put16(name, 6);
 
   std::vector<Table> tables;
-  if (!spec.cmap.empty()) tables.push_back({"cmap", BuildCmap(spec)});
+  if (!recipe.cmap.empty()) tables.push_back({"cmap", BuildCmap(recipe)});
   tables.push_back({"glyf", glyf});
   tables.push_back({"head", head});
   tables.push_back({"loca", loca});
   tables.push_back({"maxp", maxp});
   tables.push_back({"name", name});
   tables.push_back({"post", post});
-  tables.insert(tables.end(), spec.extra.begin(), spec.extra.end());
+  tables.insert(tables.end(), recipe.extra.begin(), recipe.extra.end());
   return Sfnt(tables);
 }
 
@@ -305,12 +305,12 @@ Bytes Joined(const std::vector<Bytes>& strings) {
 // --- The program text --------------------------------------------------------
 
 TEST(Type42Program, WritesEveryLineOfASmallFont) {
-  FontSpec spec;
-  spec.version = 0x00010000;
-  spec.revision = 0x00028000;
-  spec.minMemory = 1000;
-  spec.maxMemory = 2000;
-  const Result r = Convert(BuildFont(spec), "Test-Font_1");
+  FontRecipe recipe;
+  recipe.version = 0x00010000;
+  recipe.revision = 0x00028000;
+  recipe.minMemory = 1000;
+  recipe.maxMemory = 2000;
+  const Result r = Convert(BuildFont(recipe), "Test-Font_1");
   ASSERT_EQ(r.status, noErr);
   EXPECT_EQ(r.diagnostics, "");
   const std::vector<std::string> lines = Lines(r.program);
@@ -363,13 +363,13 @@ TEST(Type42Program, HeaderNumbers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FontSpec spec;
-    spec.version = c.version;
-    spec.revision = c.revision;
-    spec.maxMemory = c.maxMemory;
-    spec.bbox[0] = c.xMin;
-    spec.unitsPerEm = c.unitsPerEm;
-    const Result r = Convert(BuildFont(spec));
+    FontRecipe recipe;
+    recipe.version = c.version;
+    recipe.revision = c.revision;
+    recipe.maxMemory = c.maxMemory;
+    recipe.bbox[0] = c.xMin;
+    recipe.unitsPerEm = c.unitsPerEm;
+    const Result r = Convert(BuildFont(recipe));
     ASSERT_EQ(r.status, noErr);
     const std::vector<std::string> lines = Lines(r.program);
     EXPECT_EQ(lines[0], c.firstLine);
@@ -383,9 +383,9 @@ TEST(Type42Program, NumbersUseAFullStopInEveryLocale) {
   const std::string saved = old ? old : "C";
   ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locales-all is not installed";
   const std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
-  FontSpec spec;
-  spec.revision = 0x00028000;
-  const Result r = Convert(BuildFont(spec));
+  FontRecipe recipe;
+  recipe.revision = 0x00028000;
+  const Result r = Convert(BuildFont(recipe));
   std::locale::global(previous);
   std::setlocale(LC_ALL, saved.c_str());
   ASSERT_EQ(r.status, noErr);
@@ -394,7 +394,7 @@ TEST(Type42Program, NumbersUseAFullStopInEveryLocale) {
 }
 
 TEST(Type42Program, AppendsToWhatTheBufferHolds) {
-  const Bytes font = BuildFont(FontSpec{});
+  const Bytes font = BuildFont(FontRecipe{});
   std::vector<std::uint8_t> out = {'k', 'e', 'e', 'p'};
   convertTTFtoPS42(font, "TestFont", out);
   const std::string text(out.begin(), out.end());
@@ -405,13 +405,13 @@ TEST(Type42Program, AppendsToWhatTheBufferHolds) {
 
 // A font of exactly `size` bytes: one glyph takes up what the tables leave.
 Bytes FontOfSize(std::size_t size) {
-  FontSpec spec;
-  spec.glyphSizes = {0};
-  spec.names = {".notdef"};
-  spec.locaFormat = 1;
-  const std::size_t bare = BuildFont(spec).size();
-  spec.glyphSizes = {size - bare};
-  return BuildFont(spec);
+  FontRecipe recipe;
+  recipe.glyphSizes = {0};
+  recipe.names = {".notdef"};
+  recipe.locaFormat = 1;
+  const std::size_t bare = BuildFont(recipe).size();
+  recipe.glyphSizes = {size - bare};
+  return BuildFont(recipe);
 }
 
 TEST(Type42Strings, FontUnder64KIsOneStringOfSixtyDigitLines) {
@@ -475,13 +475,13 @@ TEST(Type42Strings, LongGlyfIsCutAtGlyphStarts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FontSpec spec;
-    spec.locaFormat = c.locaFormat;
-    spec.glyphSizes.assign(1000, c.glyphSize);
-    spec.names.assign(1000, "");
+    FontRecipe recipe;
+    recipe.locaFormat = c.locaFormat;
+    recipe.glyphSizes.assign(1000, c.glyphSize);
+    recipe.names.assign(1000, "");
     for (std::size_t g = 0; g < 1000; ++g)
-      spec.names[g] = g == 0 ? ".notdef" : "g" + std::to_string(g);
-    const Bytes font = BuildFont(spec);
+      recipe.names[g] = g == 0 ? ".notdef" : "g" + std::to_string(g);
+    const Bytes font = BuildFont(recipe);
     const std::size_t glyf = TableOffset(font, "glyf");
     std::set<std::size_t> allowed;
     for (std::size_t i = 0, n = Get16(font, 4); i < n; ++i)
@@ -508,12 +508,12 @@ TEST(Type42Strings, LongGlyfIsCutAtGlyphStarts) {
 // --- Glyph names and the encoding ------------------------------------------------
 
 TEST(Type42Names, GlyphMissingFromStandardEncodingTakesFirstFreeCode) {
-  FontSpec spec;
-  spec.names = {".notdef"};
-  for (int code = 32; code <= 126; ++code) spec.names.emplace_back(StandardEncodings[code]);
-  spec.names.emplace_back("plusminus");
-  spec.glyphSizes.assign(spec.names.size(), 4);
-  const Result r = Convert(BuildFont(spec));
+  FontRecipe recipe;
+  recipe.names = {".notdef"};
+  for (int code = 32; code <= 126; ++code) recipe.names.emplace_back(StandardEncodings[code]);
+  recipe.names.emplace_back("plusminus");
+  recipe.glyphSizes.assign(recipe.names.size(), 4);
+  const Result r = Convert(BuildFont(recipe));
   ASSERT_EQ(r.status, noErr);
   EXPECT_TRUE(HasLine(r.program, "dup 127 /plusminus put"));
   EXPECT_TRUE(HasLine(r.program, "dup 126 /asciitilde put"));
@@ -563,12 +563,12 @@ TEST(Type42Names, EveryPostFormatNamesItsGlyphs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FontSpec spec;
-    spec.postFormat = c.postFormat;
-    spec.glyphSizes.assign(40, 4);
-    spec.cmap = c.cmap;
-    spec.cmapFormat12 = c.cmap12;
-    const Result r = Convert(BuildFont(spec));
+    FontRecipe recipe;
+    recipe.postFormat = c.postFormat;
+    recipe.glyphSizes.assign(40, 4);
+    recipe.cmap = c.cmap;
+    recipe.cmapFormat12 = c.cmap12;
+    const Result r = Convert(BuildFont(recipe));
     ASSERT_EQ(r.status, noErr);
     for (const std::string& text : c.present) {
       EXPECT_NE(r.program.find(text + "\n"), std::string::npos) << text;
@@ -580,20 +580,20 @@ TEST(Type42Names, EveryPostFormatNamesItsGlyphs) {
 }
 
 TEST(Type42Names, NamesThatWouldBreakTheProgramAreLeftOut) {
-  FontSpec spec;
-  spec.names = {".notdef",
-                "ok",
-                "bad name",
-                "a)b",
-                "",
-                "x{",
-                "/slash",
-                std::string(128, 'n'),
-                std::string(127, 'm'),
-                "caf\xc3\xa9",
-                "a%b"};
-  spec.glyphSizes.assign(spec.names.size(), 4);
-  const Result r = Convert(BuildFont(spec));
+  FontRecipe recipe;
+  recipe.names = {".notdef",
+                  "ok",
+                  "bad name",
+                  "a)b",
+                  "",
+                  "x{",
+                  "/slash",
+                  std::string(128, 'n'),
+                  std::string(127, 'm'),
+                  "caf\xc3\xa9",
+                  "a%b"};
+  recipe.glyphSizes.assign(recipe.names.size(), 4);
+  const Result r = Convert(BuildFont(recipe));
   ASSERT_EQ(r.status, noErr);
   EXPECT_TRUE(HasLine(r.program, "/ok 1 def"));
   EXPECT_TRUE(HasLine(r.program, "/" + std::string(127, 'm') + " 8 def"));
@@ -655,12 +655,12 @@ TEST(Type42Rejects, FontsThatDoNotHoldTogether) {
   };
   struct Case {
     const char* name;
-    std::function<FontSpec()> spec;
+    std::function<FontRecipe()> recipe;
     Mutate mutate;
     OSStatus status;
     const char* diagnostic;
   };
-  auto plain = [] { return FontSpec{}; };
+  auto plain = [] { return FontRecipe{}; };
   auto none = [](Bytes&) {};
   const Case cases[] = {
       {"CFF outlines", plain, [](Bytes& f) { Set32(f, 0, TagOf("OTTO")); }, type42::kNotTrueTypeErr,
@@ -704,14 +704,14 @@ TEST(Type42Rejects, FontsThatDoNotHoldTogether) {
        type42::kMalformedFontErr, ""},
       {"post indices past the table",
        [] {
-         FontSpec s;
+         FontRecipe s;
          s.names = {".notdef", "A", "B"};
          return s;
        },
        length("post", 36), type42::kMalformedFontErr, ""},
       {"post extra name cut short",
        [] {
-         FontSpec s;
+         FontRecipe s;
          s.names = {".notdef", "alpha1", "beta22"};
          return s;
        },
@@ -722,7 +722,7 @@ TEST(Type42Rejects, FontsThatDoNotHoldTogether) {
       {"name format 1", plain, field16("name", 0, 1), type42::kNameFormatErr, ""},
       {"a table that cannot be cut",
        [] {
-         FontSpec s;
+         FontRecipe s;
          s.extra = {{"cvt ", Bytes(70000, 1)}};
          return s;
        },
@@ -730,7 +730,7 @@ TEST(Type42Rejects, FontsThatDoNotHoldTogether) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Bytes font = BuildFont(c.spec());
+    Bytes font = BuildFont(c.recipe());
     c.mutate(font);
     std::string diagnostics;
     auto previous = cf::SetDiagnosticSink([&](std::string_view t) { diagnostics.append(t); });
@@ -749,10 +749,10 @@ TEST(Type42Rejects, FontsThatDoNotHoldTogether) {
 }
 
 TEST(Type42Rejects, EveryTruncation) {
-  FontSpec spec;
-  spec.cmap = {{0x41, 1}};
-  spec.postFormat = 0x00030000;
-  const Bytes font = BuildFont(spec);
+  FontRecipe recipe;
+  recipe.cmap = {{0x41, 1}};
+  recipe.postFormat = 0x00030000;
+  const Bytes font = BuildFont(recipe);
   cf::DiagnosticSink previous = cf::SetDiagnosticSink([](std::string_view) {});
   for (std::size_t size = 0; size < font.size(); ++size) {
     // A copy of exactly `size` bytes, so AddressSanitizer sees any read past it.
@@ -790,7 +790,7 @@ TEST(Type42Rejects, PostScriptNames) {
       {"Caf\xc3\xa9", false},
       {std::string("a\0b", 3), false},
   };
-  const Bytes font = BuildFont(FontSpec{});
+  const Bytes font = BuildFont(FontRecipe{});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Result r = Convert(font, c.name);
@@ -884,7 +884,7 @@ TEST(Type42Reduced, TablesTooLongForAStringAreLeftOut) {
     Put32(bigCmap, 0x10000 + 2 * i);
     Put32(bigCmap, 1);
   }
-  FontSpec small;
+  FontRecipe small;
   small.cmap = {{0x41, 1}};
   const Bytes format4 = BuildCmap(small);
   bigCmap.insert(bigCmap.end(), format4.begin() + 12, format4.end());
@@ -910,13 +910,13 @@ TEST(Type42Reduced, TablesTooLongForAStringAreLeftOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FontSpec spec;
-    spec.glyphSizes.assign(3000, 40);
-    spec.names.assign(3000, "");
-    spec.names[0] = ".notdef";
-    spec.names[1] = "A";
-    spec.extra = c.extra;
-    Bytes font = BuildFont(spec);
+    FontRecipe recipe;
+    recipe.glyphSizes.assign(3000, 40);
+    recipe.names.assign(3000, "");
+    recipe.names[0] = ".notdef";
+    recipe.names[1] = "A";
+    recipe.extra = c.extra;
+    Bytes font = BuildFont(recipe);
     if (c.bigCmap) {
       std::vector<Table> tables = Tables(font);
       tables.insert(tables.begin(), {"cmap", bigCmap});
@@ -1108,10 +1108,10 @@ TEST(Type42Tool, WritesTheProgramOrSaysWhyNot) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("/FontName /Other-Name def\n"), std::string::npos);
 
-  FontSpec spec;
-  spec.unitsPerEm = 0;
+  FontRecipe recipe;
+  recipe.unitsPerEm = 0;
   const std::string bad = (scratch / "bad.ttf").string();
-  const Bytes badFont = BuildFont(spec);
+  const Bytes badFont = BuildFont(recipe);
   WriteFile(bad, std::string(badFont.begin(), badFont.end()));
   struct Case {
     std::string arguments;
