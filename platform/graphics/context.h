@@ -1,0 +1,98 @@
+// Bitmap drawing contexts: rectangles, lines, text and pictures, written out as PNG.
+//
+// Coordinates are points with the origin at the top left and y growing downwards, one
+// point per pixel at scale 1. Text is laid out by pango with fonts found by fontconfig.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cf/status.h"
+
+namespace graphics {
+
+struct Rect {
+  double x = 0, y = 0, width = 0, height = 0;
+  double right() const { return x + width; }
+  double bottom() const { return y + height; }
+  bool operator==(const Rect&) const = default;
+};
+
+struct Color {
+  double r = 0, g = 0, b = 0, a = 1;
+};
+
+struct Size {
+  double width = 0, height = 0;
+};
+
+// A decoded picture: premultiplied 32-bit ARGB pixels in native byte order, row by row.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+// Reads a PNG file. Null when the file cannot be read or is not a PNG.
+std::shared_ptr<const Image> ReadPNG(const std::string& path);
+
+enum class Align { kLeft, kCenter, kRight };
+
+struct TextStyle {
+  std::string family = "DejaVu Sans";
+  double size = 12;  // points
+  bool bold = false;
+  Color color;
+  Align align = Align::kLeft;
+  // Wrap at the box's width and start at its top instead of one centred line.
+  bool wrap = false;
+};
+
+// The size text takes on one line in style. Empty text measures 0 wide and a line high.
+Size MeasureText(std::string_view utf8, const TextStyle& style);
+
+// A bitmap to draw into; white until something is drawn.
+class Context {
+ public:
+  // A context of width x height points at scale (pixels per point). Null for a size
+  // below 1 or above 8192 pixels, or when the surface cannot be made.
+  static std::unique_ptr<Context> CreateBitmap(int width, int height, double scale = 1);
+  ~Context();
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  void fillRect(const Rect& r, const Color& c);
+  void strokeRect(const Rect& r, const Color& c, double lineWidth = 1);
+  void fillRoundedRect(const Rect& r, double radius, const Color& c);
+  void strokeRoundedRect(const Rect& r, double radius, const Color& c, double lineWidth = 1);
+  void fillEllipse(const Rect& r, const Color& c);
+  void strokeEllipse(const Rect& r, const Color& c, double lineWidth = 1);
+  void line(double x0, double y0, double x1, double y1, const Color& c, double lineWidth = 1);
+  // One line of text in the box: aligned horizontally by the style, centred vertically,
+  // cut off at the box's edges.
+  void drawText(std::string_view utf8, const Rect& box, const TextStyle& style);
+  // The picture scaled to fit the box, keeping its proportions, centred.
+  void drawImage(const Image& image, const Rect& box);
+
+  // Restricts drawing to r (intersected with the current clip) until the matching pop.
+  void pushClip(const Rect& r);
+  void popClip();
+
+  // The colour of the pixel at (x, y) in device pixels; transparent outside.
+  Color pixel(int x, int y) const;
+  // Writes the bitmap as PNG through a temporary file. noErr or ioErr.
+  [[nodiscard]] OSStatus writePNG(const std::string& path) const;
+
+ private:
+  struct Impl;
+  explicit Context(std::unique_ptr<Impl> impl, int width, int height);
+  std::unique_ptr<Impl> impl_;
+  int width_, height_;
+};
+
+}  // namespace graphics

@@ -1,0 +1,444 @@
+#include "platform/toolkit/script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/toolkit/actions.h"
+
+namespace toolkit {
+
+namespace {
+
+const char* const kToolkitVerbs[] = {"click", "check", "uncheck", "pick",  "tab",
+                                     "type",  "clear", "key",     "close", "answer"};
+
+struct Key {
+  const char* name;
+  char32_t code;
+  std::uint32_t modifiers;
+};
+constexpr Key kKeys[] = {{"return", kReturnCharCode, 0},
+                         {"enter", 3, 0},
+                         {"escape", kEscapeCharCode, 0},
+                         {"tab", kTabCharCode, 0},
+                         {"backtab", kTabCharCode, kShiftKeyModifier},
+                         {"backspace", kBackspaceCharCode, 0},
+                         {"delete", kDeleteCharCode, 0}};
+
+std::string Describe(const ScriptWord& w) {
+  if (w.kind == ScriptWord::kID)
+    return "'" + FourCCText(w.id.signature) + "'/" + std::to_string(w.id.id);
+  return "\"" + w.text + "\"";
+}
+
+// Splits one line into words; false with *error on a malformed word.
+bool Tokenize(std::string_view line, std::vector<ScriptWord>* words, std::string* error) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+    } else if (c == '#') {
+      break;
+    } else if (c == ':') {
+      words->push_back({ScriptWord::kBare, ":", {}});
+      ++i;
+    } else if (c == '"') {
+      std::string text;
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        const char d = line[i++];
+        if (d == '"') {
+          closed = true;
+          break;
+        }
+        if (d == '\\') {
+          if (i >= line.size() || (line[i] != '"' && line[i] != '\\')) {
+            *error = "only \\\" and \\\\ may follow a backslash in a quoted text";
+            return false;
+          }
+          text += line[i++];
+        } else {
+          text += d;
+        }
+      }
+      if (!closed) {
+        *error = "a quoted text is not closed";
+        return false;
+      }
+      words->push_back({ScriptWord::kText, std::move(text), {}});
+    } else if (c == '\'') {
+      // 'SIGN'/ID
+      if (!(i + 6 < line.size() && line[i + 5] == '\'' && line[i + 6] == '/')) {
+        *error = "a view is named as 'SIGN'/ID, with four characters between the quotes";
+        return false;
+      }
+      const std::string_view sig = line.substr(i + 1, 4);
+      std::size_t j = i + 7;
+      const bool negative = j < line.size() && line[j] == '-';
+      if (negative) ++j;
+      std::int64_t n = 0;
+      std::size_t digits = 0;
+      while (j < line.size() && line[j] >= '0' && line[j] <= '9' && digits < 11) {
+        n = n * 10 + (line[j] - '0');
+        ++j;
+        ++digits;
+      }
+      if (negative) n = -n;
+      if (digits == 0 || digits > 10 || n < INT32_MIN || n > INT32_MAX ||
+          (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != ':' &&
+           line[j] != '\r')) {
+        *error = "the ID after 'SIGN'/ must be a 32-bit whole number";
+        return false;
+      }
+      ScriptWord w;
+      w.kind = ScriptWord::kID;
+      w.id.signature = static_cast<OSType>(static_cast<unsigned char>(sig[0])) << 24 |
+                       static_cast<OSType>(static_cast<unsigned char>(sig[1])) << 16 |
+                       static_cast<OSType>(static_cast<unsigned char>(sig[2])) << 8 |
+                       static_cast<unsigned char>(sig[3]);
+      w.id.id = static_cast<std::int32_t>(n);
+      words->push_back(w);
+      i = j;
+    } else {
+      std::size_t j = i;
+      while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != ':' &&
+             line[j] != '"' && line[j] != '\r')
+        ++j;
+      words->push_back({ScriptWord::kBare, std::string(line.substr(i, j - i)), {}});
+      i = j;
+    }
+  }
+  return true;
+}
+
+bool IsBare(const ScriptWord& w, std::string_view text) {
+  return w.kind == ScriptWord::kBare && w.text == text;
+}
+bool IsText(const ScriptWord& w) {
+  return w.kind != ScriptWord::kID;
+}
+
+// Checks the words of a toolkit verb; a message when they do not fit.
+std::string CheckWords(const ScriptAction& a) {
+  const auto& w = a.words;
+  const std::string& v = a.verb;
+  if (v == "click" || v == "check" || v == "uncheck" || v == "clear")
+    return w.size() == 1 ? "" : v + " takes one view: " + v + " \"Title\" or " + v + " 'SIGN'/ID";
+  if (v == "pick") {
+    if ((w.size() == 1 || w.size() == 3) && IsText(w[0]) && (w.size() == 1 || IsBare(w[1], "in")))
+      return "";
+    return "pick takes an item's text and, if needed, the popup: pick \"Item\" in \"Popup\"";
+  }
+  if (v == "tab") return w.size() == 1 && IsText(w[0]) ? "" : "tab takes the tab's title";
+  if (v == "type") {
+    if ((w.size() == 1 || w.size() == 3) && IsText(w[0]) && (w.size() == 1 || IsBare(w[1], "into")))
+      return "";
+    return "type takes a text and, if needed, the field: type \"text\" into \"Label:\"";
+  }
+  if (v == "key") {
+    if (w.size() == 1 && w[0].kind == ScriptWord::kBare)
+      for (const auto& k : kKeys)
+        if (w[0].text == k.name) return "";
+    return "key takes one of return, enter, escape, tab, backtab, backspace, delete";
+  }
+  if (v == "close") return w.empty() ? "" : "close takes no words";
+  if (v == "answer")
+    return w.size() == 1 && IsText(w[0])
+               ? ""
+               : "answer takes a button title, or default, cancel or other";
+  return "";
+}
+
+enum Want : unsigned { kClickable = 1, kMenus = 2, kFields = 4, kTabs = 8 };
+
+bool Wanted(const View& v, unsigned want) {
+  switch (v.kind()) {
+    case ViewKind::kPushButton:
+    case ViewKind::kCheckBox:
+    case ViewKind::kRadioButton:
+    case ViewKind::kImageView:
+      return want & kClickable;
+    case ViewKind::kBevelButton:
+      return want & (kClickable | kMenus);
+    case ViewKind::kPopupButton:
+      return want & kMenus;
+    case ViewKind::kEditText:
+      return want & kFields;
+    case ViewKind::kTabControl:
+      return want & kTabs;
+    default:
+      return false;
+  }
+}
+
+// The distance from a label to a view beside it (to its right, on the same row) or under
+// it (overlapping columns); infinite for any other place.
+double LabelDistance(const Rect& label, const Rect& v) {
+  const bool sameRow = v.y < label.bottom() && label.y < v.bottom();
+  const bool sameColumn = v.x < label.right() && label.x < v.right();
+  if (sameRow && v.x >= label.x + label.width / 2) return std::max(0.0, v.x - label.right());
+  if (sameColumn && v.y >= label.y + label.height / 2)
+    return std::max(0.0, v.y - label.bottom()) + 1000;
+  return std::numeric_limits<double>::infinity();
+}
+
+}  // namespace
+
+bool IsToolkitVerb(std::string_view verb) {
+  return std::any_of(std::begin(kToolkitVerbs), std::end(kToolkitVerbs),
+                     [&](const char* v) { return verb == v; });
+}
+
+OSStatus ParseScript(std::string_view text, std::string_view file,
+                     const std::vector<std::string>& hostVerbs, std::vector<ScriptAction>* actions,
+                     std::string* error) {
+  if (!actions) return paramErr;
+  int lineNumber = 0;
+  std::size_t at = 0;
+  auto failed = [&](const std::string& what) {
+    if (error) *error = std::string(file) + ":" + std::to_string(lineNumber) + ": " + what;
+    return paramErr;
+  };
+  while (at <= text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(at, end - at);
+    ++lineNumber;
+    at = end + 1;
+    std::vector<ScriptWord> words;
+    std::string why;
+    if (!Tokenize(line, &words, &why)) return failed(why);
+    if (words.empty()) continue;
+    ScriptAction action;
+    action.line = lineNumber;
+    std::size_t first = 0;
+    if (IsBare(words[0], "in")) {
+      if (words.size() < 3 || !IsText(words[1]) || !IsBare(words[2], ":"))
+        return failed("a window is named as in \"Window\": followed by an action");
+      action.window = words[1].text;
+      first = 3;
+    }
+    if (first >= words.size() || words[first].kind != ScriptWord::kBare || words[first].text == ":")
+      return failed("expected an action");
+    action.verb = words[first].text;
+    action.words.assign(words.begin() + static_cast<std::ptrdiff_t>(first) + 1, words.end());
+    for (const auto& w : action.words)
+      if (IsBare(w, ":")) return failed("a ':' belongs only after the window name");
+    if (IsToolkitVerb(action.verb)) {
+      if (std::string why2 = CheckWords(action); !why2.empty()) return failed(why2);
+    } else if (std::find(hostVerbs.begin(), hostVerbs.end(), action.verb) == hostVerbs.end()) {
+      return failed("unknown action \"" + action.verb + "\"");
+    }
+    actions->push_back(std::move(action));
+  }
+  return noErr;
+}
+
+ScriptedUser::ScriptedUser(std::string file, std::vector<ScriptAction> actions)
+    : file_(std::move(file)), actions_(std::move(actions)) {}
+
+OSStatus ScriptedUser::fail(int line, OSStatus status, const std::string& what) {
+  if (failureStatus_ == noErr) {
+    failureStatus_ = status;
+    failure_ = file_ + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + what;
+  }
+  return failureStatus_;
+}
+
+OSStatus ScriptedUser::nextAction(Window& window) {
+  if (failureStatus_ != noErr) return failureStatus_;
+  if (done())
+    return fail(0, kScriptExhaustedErr,
+                "the script ended while window \"" + window.name() + "\" waited for the user");
+  const ScriptAction& a = *peek();
+  if (a.verb == "answer")
+    return fail(a.line, kScriptMismatchErr,
+                "no alert is open; window \"" + window.name() + "\" is in front");
+  if (!IsToolkitVerb(a.verb))
+    return fail(a.line, kScriptMismatchErr,
+                a.verb + " cannot be done while window \"" + window.name() + "\" runs modally");
+  if (!a.window.empty() && a.window != window.name())
+    return fail(
+        a.line, kScriptMismatchErr,
+        "the action is for window \"" + a.window + "\", but \"" + window.name() + "\" is in front");
+  const ScriptAction& taken = take();
+  return perform(taken, &window);
+}
+
+OSStatus ScriptedUser::answerAlert(const AlertRecord& alert, int* button) {
+  if (failureStatus_ != noErr) return failureStatus_;
+  if (!button) return paramErr;
+  if (done())
+    return fail(0, kScriptExhaustedErr,
+                "the script ended while the alert \"" + alert.title + "\" waited for an answer");
+  const ScriptAction& a = *peek();
+  if (a.verb != "answer")
+    return fail(a.line, kScriptMismatchErr,
+                "the alert \"" + alert.title + "\" is open, but the next action is " + a.verb);
+  take();
+  const ScriptWord& w = a.words[0];
+  if (IsBare(w, "default")) {
+    *button = kAlertStdAlertOKButton;
+  } else if (IsBare(w, "cancel") && !alert.cancelButton.empty()) {
+    *button = kAlertStdAlertCancelButton;
+  } else if (IsBare(w, "other") && !alert.otherButton.empty()) {
+    *button = kAlertStdAlertOtherButton;
+  } else if (w.text == alert.defaultButton) {
+    *button = kAlertStdAlertOKButton;
+  } else if (!alert.cancelButton.empty() && w.text == alert.cancelButton) {
+    *button = kAlertStdAlertCancelButton;
+  } else if (!alert.otherButton.empty() && w.text == alert.otherButton) {
+    *button = kAlertStdAlertOtherButton;
+  } else {
+    return fail(a.line, paramErr,
+                "the alert \"" + alert.title + "\" has no button \"" + w.text + "\"");
+  }
+  return noErr;
+}
+
+OSStatus ScriptedUser::find(const ScriptAction& a, const ScriptWord& w, Window* window, View** view,
+                            const char* what) {
+  unsigned want = kClickable;
+  if (a.verb == "pick") want = kMenus;
+  if (a.verb == "type" || a.verb == "clear") want = kFields;
+  if (w.kind == ScriptWord::kID) {
+    View* v = window->content()->findByID(w.id);
+    if (!v)
+      return fail(a.line, errUnknownControl,
+                  "window \"" + window->name() + "\" has no view " + Describe(w));
+    if (!v->isVisible()) return fail(a.line, errUnknownControl, Describe(w) + " is hidden");
+    *view = v;
+    return noErr;
+  }
+  View* byTitle = nullptr;
+  std::vector<View*> labels;
+  window->content()->forEach([&](View& v) {
+    if (!v.isVisible()) return;
+    if (!byTitle && Wanted(v, want) && v.title() == w.text) byTitle = &v;
+    if (v.kind() == ViewKind::kStaticText && v.text() == w.text) labels.push_back(&v);
+  });
+  if (byTitle) {
+    *view = byTitle;
+    return noErr;
+  }
+  View* best = nullptr;
+  double bestDistance = std::numeric_limits<double>::infinity();
+  for (View* label : labels) {
+    window->content()->forEach([&](View& v) {
+      if (!v.isVisible() || !Wanted(v, want)) return;
+      const double d = LabelDistance(label->bounds(), v.bounds());
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = &v;
+      }
+    });
+  }
+  if (!best)
+    return fail(a.line, errUnknownControl,
+                "window \"" + window->name() + "\" shows no " + what + " " + Describe(w) +
+                    " (by title or label)");
+  *view = best;
+  return noErr;
+}
+
+OSStatus ScriptedUser::perform(const ScriptAction& a, Window* window) {
+  if (failureStatus_ != noErr) return failureStatus_;
+  if (!window || !Application::Get().owns(window))
+    return fail(a.line, errInvalidWindowRef, "no window is open for " + a.verb);
+  if (!a.window.empty() && a.window != window->name())
+    return fail(a.line, kScriptMismatchErr,
+                "the action is for window \"" + a.window + "\", but \"" + window->name() +
+                    "\" is in front");
+  if (!IsToolkitVerb(a.verb) || a.verb == "answer")
+    return fail(a.line, kScriptMismatchErr, a.verb + " is not an action on a window");
+  auto result = [&](OSStatus err, const std::string& doing) {
+    if (err == noErr || err == eventNotHandledErr) return noErr;
+    // A failure already recorded deeper down (in a loop this action opened) stays first.
+    if (failureStatus_ != noErr) return failureStatus_;
+    if (err == errControlDisabled) return fail(a.line, err, doing + ": it is disabled");
+    return fail(a.line, err, doing + " failed (" + std::to_string(err) + ")");
+  };
+  const std::string& verb = a.verb;
+  View* v = nullptr;
+  if (verb == "close")
+    return result(CloseWindowAsUser(window), "closing \"" + window->name() + "\"");
+  if (verb == "key") {
+    for (const auto& k : kKeys)
+      if (a.words[0].text == k.name)
+        return result(PressKey(window, k.code, k.modifiers), "key " + a.words[0].text);
+  }
+  if (verb == "click" || verb == "check" || verb == "uncheck") {
+    if (OSStatus err = find(a, a.words[0], window, &v, "button")) return err;
+    if (verb != "click") {
+      if (v->kind() != ViewKind::kCheckBox)
+        return fail(a.line, paramErr, Describe(a.words[0]) + " is not a check box");
+      if ((v->value() == 1) == (verb == "check")) return noErr;
+    }
+    return result(ClickView(v), verb + " " + Describe(a.words[0]));
+  }
+  if (verb == "pick") {
+    const std::string& item = a.words[0].text;
+    if (a.words.size() == 3) {
+      if (OSStatus err = find(a, a.words[2], window, &v, "popup")) return err;
+    } else {
+      std::vector<View*> having;
+      window->content()->forEach([&](View& c) {
+        if (c.isVisible() && Wanted(c, kMenus) && c.menu() && c.menu()->findItemByText(item))
+          having.push_back(&c);
+      });
+      if (having.empty())
+        return fail(a.line, errUnknownControl,
+                    "no popup of window \"" + window->name() + "\" has \"" + item + "\"");
+      if (having.size() > 1)
+        return fail(a.line, paramErr,
+                    std::to_string(having.size()) + " popups have \"" + item +
+                        "\"; name one: pick \"" + item + "\" in \"Popup\"");
+      v = having[0];
+    }
+    const std::uint16_t n = v->menu() ? v->menu()->findItemByText(item) : 0;
+    if (n == 0) return fail(a.line, errUnknownControl, "the popup has no item \"" + item + "\"");
+    return result(ChooseMenuItem(v, n), "pick \"" + item + "\"");
+  }
+  if (verb == "tab") {
+    const std::string& title = a.words[0].text;
+    View* tabs = nullptr;
+    std::int32_t number = 0;
+    window->content()->forEach([&](View& c) {
+      if (tabs || !c.isVisible() || c.kind() != ViewKind::kTabControl) return;
+      for (std::size_t i = 0; i < c.tabs().size(); ++i)
+        if (c.tabs()[i] == title) {
+          tabs = &c;
+          number = static_cast<std::int32_t>(i + 1);
+          return;
+        }
+    });
+    if (!tabs)
+      return fail(a.line, errUnknownControl,
+                  "window \"" + window->name() + "\" shows no tab \"" + title + "\"");
+    return result(ClickTab(tabs, number), "tab \"" + title + "\"");
+  }
+  if (verb == "type" || verb == "clear") {
+    if (verb == "clear" || a.words.size() == 3) {
+      if (OSStatus err = find(a, a.words[verb == "clear" ? 0 : 2], window, &v, "field")) return err;
+    } else {
+      v = window->focus();
+      if (!v || v->kind() != ViewKind::kEditText)
+        return fail(a.line, errUnknownControl,
+                    "no field of window \"" + window->name() + "\" has the focus");
+    }
+    if (verb == "clear") {
+      if (!v->isEnabled() || !v->isActive())
+        return fail(a.line, errControlDisabled, "clear: the field is disabled");
+      if (OSStatus err = window->setFocus(v)) return result(err, "clear");
+      v->setSelection(0, std::numeric_limits<std::int32_t>::max());
+      return result(PressKey(window, kBackspaceCharCode), "clear");
+    }
+    return result(TypeText(v, a.words[0].text), "type \"" + a.words[0].text + "\"");
+  }
+  return fail(a.line, paramErr, "unknown action \"" + verb + "\"");
+}
+
+}  // namespace toolkit

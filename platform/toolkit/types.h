@@ -1,0 +1,79 @@
+// Shared vocabulary of the dialog toolkit: status codes, control identifiers, event
+// classes and kinds, data tags and the standard commands.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/cf/fourcc.h"
+#include "platform/cf/status.h"
+#include "platform/graphics/context.h"
+
+namespace toolkit {
+
+class View;
+class Window;
+class Menu;
+
+using Rect = graphics::Rect;
+
+// A view is found by its signature (four characters) and a number.
+struct ControlID {
+  OSType signature = 0;
+  std::int32_t id = 0;
+  bool operator==(const ControlID&) const = default;
+};
+
+// Status codes.
+inline constexpr OSStatus eventNotHandledErr = -9874;   // a handler leaves the event to the next
+inline constexpr OSStatus eventLoopQuitErr = -9876;     // a modal loop was asked to end
+inline constexpr OSStatus errInvalidWindowRef = -5600;  // no window, or one not shown
+inline constexpr OSStatus errControlPropertyNotFound = -5603;
+inline constexpr OSStatus errDataNotSupported = -30582;  // a data tag the view does not have
+inline constexpr OSStatus errUnknownControl = -30584;    // no view with that identifier
+inline constexpr OSStatus errControlIsNotEmbedder = -30590;
+inline constexpr OSStatus errCantEmbedIntoSelf = -30594;  // the container is inside the view
+inline constexpr OSStatus errControlDisabled = -30597;    // a click on a hidden or disabled view
+inline constexpr OSStatus kLayoutFileNotFoundErr = -10960;
+inline constexpr OSStatus kLayoutWrongTypeErr = -10961;  // a layout that does not describe windows
+inline constexpr OSStatus kLayoutObjectNotFoundErr = -10962;
+inline constexpr OSStatus kLayoutMalformedErr = -10963;  // a layout that does not parse
+inline constexpr OSStatus kScriptExhaustedErr = -9880;   // the scripted user has no action left
+inline constexpr OSStatus kScriptMismatchErr = -9881;    // the next action is for another window
+inline constexpr OSStatus kHelpBookNotRegisteredErr = -10791;
+
+// Event classes and kinds.
+inline constexpr OSType kEventClassControl = FourCC("cntl");
+inline constexpr std::uint32_t kEventControlHit = 1;
+inline constexpr std::uint32_t kEventControlDraw = 4;
+inline constexpr OSType kEventClassCommand = FourCC("cmds");
+inline constexpr std::uint32_t kEventCommandProcess = 1;
+inline constexpr OSType kEventClassTextInput = FourCC("text");
+inline constexpr std::uint32_t kEventTextInputUnicodeForKeyEvent = 2;
+inline constexpr OSType kEventClassKeyboard = FourCC("keyb");
+inline constexpr std::uint32_t kEventRawKeyDown = 1;
+inline constexpr std::uint32_t kEventRawKeyUp = 3;
+inline constexpr OSType kEventClassMenu = FourCC("menu");
+inline constexpr std::uint32_t kEventMenuEnableItems = 8;
+inline constexpr OSType kEventClassWindow = FourCC("wind");
+inline constexpr std::uint32_t kEventWindowClose = 72;
+
+// The standard commands of dialogs.
+inline constexpr FourCharCode kHICommandOK = FourCC("ok  ");
+inline constexpr FourCharCode kHICommandCancel = FourCC("not!");
+inline constexpr FourCharCode kHICommandHelp = FourCC("help");
+
+// Control data tags (part 0 is the whole view).
+inline constexpr OSType kControlEditTextTextTag = FourCC("text");       // UTF-8 bytes
+inline constexpr OSType kControlStaticTextTextTag = FourCC("text");     // UTF-8 bytes
+inline constexpr OSType kControlEditTextSelectionTag = FourCC("sele");  // two int32: start, end
+inline constexpr OSType kControlEditTextPasswordTag = FourCC("pasw");   // one byte: 0 or 1
+
+// Character codes of the keys that have a meaning of their own.
+inline constexpr char32_t kTabCharCode = 9;
+inline constexpr char32_t kReturnCharCode = 13;
+inline constexpr char32_t kEscapeCharCode = 27;
+inline constexpr char32_t kBackspaceCharCode = 8;
+inline constexpr char32_t kDeleteCharCode = 127;
+inline constexpr std::uint32_t kShiftKeyModifier = 0x0200;
+
+}  // namespace toolkit
