@@ -1,0 +1,626 @@
+#include "watermark/watermark_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/cf/diagnostics.h"
+#include "platform/cf/file_io.h"
+#include "platform/cf/plist.h"
+#include "platform/system/folders.h"
+#include "watermark/watermark_store_private.h"
+
+namespace {
+
+constexpr char kStoreFolderName[] = "Ombrel";
+constexpr char kStringNotFound[] = "STRING NOT FOUND";
+
+void Say(std::string_view caller, std::string_view text) {
+  std::string line(caller);
+  line += "(): ";
+  line += text;
+  line += '\n';
+  cf::Diagnose(line);
+}
+
+// A file argument names a file in its folder and can never reach outside it.
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string StorePath(std::string_view caller, const cf::String* file) {
+  if (!file || !IsPlainFileName(file->view())) {
+    Say(caller, "the store's file name " + (file ? Quoted(file->view()) : "(null)") +
+                    " is not a plain file name");
+    return {};
+  }
+  const std::string support = sys::SharedSupportFolderPath();
+  if (support.empty() || !IsFolder(support)) {
+    Say(caller, "the application-support folder " + Quoted(support) + " is not found");
+    return {};
+  }
+  const std::string folder = support + "/" + kStoreFolderName;
+  if (!IsFolder(folder) && cf::CreateFolder(folder) != noErr) {
+    Say(caller, "cannot create the folder " + Quoted(folder));
+    return {};
+  }
+  return folder + "/" + file->str();
+}
+
+enum class StoreState { kPresent, kMissing, kUnreadable, kDamaged };
+
+struct StoreRead {
+  StoreState state = StoreState::kMissing;
+  cf::Ref<cf::Object> root;
+};
+
+// Reads and parses the store at path; a store that does not parse is reported with the
+// parser's reason.
+StoreRead ReadStore(const std::string& path) {
+  StoreRead read;
+  std::vector<std::uint8_t> bytes;
+  const OSStatus err = cf::ReadWholeFile(path, &bytes);
+  if (err == fnfErr) return read;
+  if (err != noErr) {
+    read.state = StoreState::kUnreadable;
+    cf::Diagnose("CopyXMLData(): " + path + ": cannot be read\n");
+    return read;
+  }
+  std::string reason;
+  read.root = cf::PropertyListCreateFromXMLData(bytes, &reason);
+  if (!read.root) {
+    read.state = StoreState::kDamaged;
+    cf::Diagnose("CopyXMLData()::CFPropertyListCreateFromXMLData() error: " + path + ": " + reason +
+                 "\n");
+    return read;
+  }
+  read.state = StoreState::kPresent;
+  return read;
+}
+
+// Holds an advisory lock on a file beside the store for one read-modify-write. The
+// store itself cannot carry the lock, as every write replaces it with a new file.
+class StoreLock {
+ public:
+  explicit StoreLock(const std::string& storePath) {
+    const std::string path = storePath + ".lock";
+    // Read-only is enough for flock, so a lock file made by another user still serves.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd_ < 0) {
+      error_ = errno;
+      return;
+    }
+    int rc;
+    do rc = ::flock(fd_, LOCK_EX);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+      error_ = errno;
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~StoreLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+  int error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+enum class FieldKind { kString, kFloat32, kFloat64, kInt32 };
+
+struct Field {
+  std::string_view key;
+  FieldKind kind;
+  std::size_t offset;
+  std::size_t size;  // of a string buffer
+};
+
+#define OMBREL_FIELD(name, kind)                                            \
+  Field {                                                                   \
+#name, kind, offsetof(WatermarkData, name), sizeof(WatermarkData::name) \
+  }
+
+// Every stored key, its kind and its field. isText, pageHeight and pageWidth are not
+// stored.
+constexpr Field kFields[] = {
+    OMBREL_FIELD(textString, FieldKind::kString),
+    OMBREL_FIELD(filename, FieldKind::kString),
+    OMBREL_FIELD(filePath, FieldKind::kString),
+    OMBREL_FIELD(fontName, FieldKind::kString),
+    OMBREL_FIELD(xOffset, FieldKind::kFloat32),
+    OMBREL_FIELD(yOffset, FieldKind::kFloat32),
+    OMBREL_FIELD(fontColorRed, FieldKind::kFloat32),
+    OMBREL_FIELD(fontColorGreen, FieldKind::kFloat32),
+    OMBREL_FIELD(fontColorBlue, FieldKind::kFloat32),
+    OMBREL_FIELD(fontColorAlpha, FieldKind::kFloat32),
+    OMBREL_FIELD(wellColorRed, FieldKind::kFloat32),
+    OMBREL_FIELD(wellColorGreen, FieldKind::kFloat32),
+    OMBREL_FIELD(wellColorBlue, FieldKind::kFloat32),
+    OMBREL_FIELD(wellColorAlpha, FieldKind::kFloat32),
+    OMBREL_FIELD(angle, FieldKind::kInt32),
+    OMBREL_FIELD(density, FieldKind::kInt32),
+    OMBREL_FIELD(scale, FieldKind::kInt32),
+    OMBREL_FIELD(units, FieldKind::kInt32),
+    OMBREL_FIELD(fontSize, FieldKind::kInt32),
+    OMBREL_FIELD(xPos, FieldKind::kFloat64),
+    OMBREL_FIELD(yPos, FieldKind::kFloat64),
+};
+
+#undef OMBREL_FIELD
+
+const char* FieldAt(const WatermarkData& record, const Field& field) {
+  return reinterpret_cast<const char*>(&record) + field.offset;
+}
+char* FieldAt(WatermarkData* record, const Field& field) {
+  return reinterpret_cast<char*>(record) + field.offset;
+}
+
+// The value of a stored entry as a field of the given kind; false when it is not one.
+bool StoreField(const cf::Object* value, const Field& field, WatermarkData* record) {
+  char* out = FieldAt(record, field);
+  if (field.kind == FieldKind::kString) {
+    auto text = cf::Cast<cf::String>(value);
+    if (!text) return false;
+    CopyTruncatedUTF8(text->view(), out, field.size);
+    return true;
+  }
+  auto number = cf::Cast<cf::Number>(value);
+  if (!number) return false;
+  switch (field.kind) {
+    case FieldKind::kInt32: {
+      auto v = number->int32Value();
+      if (!v) return false;
+      std::memcpy(out, &*v, sizeof *v);
+      return true;
+    }
+    case FieldKind::kFloat32: {
+      // A real written by any tool is accepted at float precision; one beyond the float
+      // range is not a value of this field.
+      auto v = number->doubleValue();
+      if (!v || !std::isfinite(*v) || std::fabs(*v) > FLT_MAX) return false;
+      const float f = static_cast<float>(*v);
+      std::memcpy(out, &f, sizeof f);
+      return true;
+    }
+    case FieldKind::kFloat64: {
+      auto v = number->doubleValue();
+      if (!v || !std::isfinite(*v)) return false;
+      std::memcpy(out, &*v, sizeof *v);
+      return true;
+    }
+    case FieldKind::kString:
+      break;
+  }
+  return false;
+}
+
+// Refuses a record key that holds something other than a record. The list key is
+// reserved even while the store has no list.
+OSStatus CheckRecordKey(std::string_view caller, const cf::Dictionary& root,
+                        std::string_view name) {
+  if (name == kWatermarkListKey) {
+    Say(caller, Quoted(name) + " is the list of watermark names and cannot name a watermark");
+    return paramErr;
+  }
+  const cf::Object* existing = root.get(name);
+  if (existing && !cf::Cast<cf::Dictionary>(existing)) {
+    Say(caller, "the store holds " +
+                    std::string(cf::Cast<cf::Data>(existing) ? "a font program" : "an entry") +
+                    " under " + Quoted(name) + "; the watermark was not saved");
+    return paramErr;
+  }
+  return noErr;
+}
+
+cf::Ref<cf::String> MakeString(std::string_view text) {
+  auto s = cf::String::Create(text);
+  return s ? s : cf::String::Create("");
+}
+
+}  // namespace
+
+std::string Quoted(std::string_view text) {
+  std::string q = "\"";
+  q += text;
+  q += '"';
+  return q;
+}
+
+const std::vector<std::string_view>& WatermarkDictionaryKeys() {
+  static const std::vector<std::string_view> keys = [] {
+    std::vector<std::string_view> k;
+    for (const Field& f : kFields) k.push_back(f.key);
+    return k;
+  }();
+  return keys;
+}
+
+cf::Ref<cf::MutableDictionary> CreateWatermarkDictionary(const WatermarkData& record,
+                                                         std::string* problem) {
+  auto dict = cf::MutableDictionary::Create();
+  for (const Field& field : kFields) {
+    const char* in = FieldAt(record, field);
+    cf::Ref<cf::Object> value;
+    switch (field.kind) {
+      case FieldKind::kString: {
+        std::size_t n = 0;
+        while (n < field.size && in[n] != '\0') ++n;
+        value = cf::String::Create(std::string_view(in, n));
+        if (!value) {
+          if (problem) *problem = std::string(field.key) + " is not UTF-8 text";
+          return nullptr;
+        }
+        break;
+      }
+      case FieldKind::kFloat32: {
+        float f;
+        std::memcpy(&f, in, sizeof f);
+        if (!std::isfinite(f)) {
+          if (problem) *problem = std::string(field.key) + " is not a finite number";
+          return nullptr;
+        }
+        value = cf::Number::CreateReal(f, cf::kCFNumberFloat32Type);
+        break;
+      }
+      case FieldKind::kFloat64: {
+        double d;
+        std::memcpy(&d, in, sizeof d);
+        if (!std::isfinite(d)) {
+          if (problem) *problem = std::string(field.key) + " is not a finite number";
+          return nullptr;
+        }
+        value = cf::Number::CreateReal(d, cf::kCFNumberFloat64Type);
+        break;
+      }
+      case FieldKind::kInt32: {
+        std::int32_t v;
+        std::memcpy(&v, in, sizeof v);
+        value = cf::Number::CreateInteger(v, cf::kCFNumberSInt32Type);
+        break;
+      }
+    }
+    dict->set(field.key, value.get());
+  }
+  return dict;
+}
+
+void FillWatermarkData(const cf::Dictionary& stored, WatermarkData* record,
+                       std::vector<std::string>* problems) {
+  for (const Field& field : kFields) {
+    const cf::Object* value = stored.get(field.key);
+    if (!value) continue;
+    if (!StoreField(value, field, record) && problems) problems->emplace_back(field.key);
+  }
+  record->isText = record->textString[0] != '\0' ? 1 : 0;
+}
+
+OSStatus UpdateWatermarkStore(std::string_view caller, const cf::String* file, bool startIfMissing,
+                              const StoreEdit& edit) {
+  const std::string path = StorePath(caller, file);
+  if (path.empty()) return fnfErr;
+  StoreLock lock(path);
+  if (!lock.held()) {
+    Say(caller, "cannot lock " + path + ".lock (" + std::strerror(lock.error()) + ")");
+    return ioErr;
+  }
+  StoreRead read = ReadStore(path);
+  cf::Ref<cf::MutableDictionary> root;
+  bool damaged = read.state == StoreState::kDamaged;
+  if (read.state == StoreState::kUnreadable) {
+    Say(caller, "the store " + path + " exists but cannot be read; it was left unchanged");
+    return ioErr;
+  }
+  if (read.state == StoreState::kPresent) {
+    root = cf::Ref<cf::MutableDictionary>::Retained(
+        cf::CastMutable<cf::MutableDictionary>(read.root.get()));
+    if (!root) {
+      cf::Diagnose("CopyXMLData(): " + path + ": the root is not a dictionary\n");
+      damaged = true;
+    }
+  }
+  if (!root) {
+    if (!startIfMissing) return fnfErr;
+    root = cf::MutableDictionary::Create();
+  }
+  const OSStatus edited = edit(*root);
+  if (edited == kStoreUnchanged) return noErr;
+  if (edited != noErr) return edited;
+  if (damaged) {
+    // The user's watermarks may still be recovered from the damaged file by hand; it is
+    // never simply overwritten.
+    std::string aside;
+    if (cf::SetAsideDamagedFile(path, &aside) != noErr) {
+      Say(caller, "cannot keep the damaged store " + path + " aside; it was left unchanged");
+      return ioErr;
+    }
+    Say(caller, "the store " + path + " could not be read as a property list; kept it as " + aside +
+                    " and started a new store");
+  }
+  std::string reason;
+  const OSStatus written = cf::PropertyListWriteToFile(root.get(), path, &reason);
+  if (written != noErr) {
+    Say(caller, "cannot write the store (" + std::to_string(written) + "): " + reason);
+    return written;
+  }
+  return noErr;
+}
+
+cf::Ref<cf::MutableDictionary> CopyWatermarkStoreRoot(std::string_view caller,
+                                                      const cf::String* file) {
+  const std::string path = StorePath(caller, file);
+  if (path.empty()) return nullptr;
+  StoreRead read = ReadStore(path);
+  if (read.state != StoreState::kPresent) return nullptr;
+  auto root = cf::Ref<cf::MutableDictionary>::Retained(
+      cf::CastMutable<cf::MutableDictionary>(read.root.get()));
+  if (!root) cf::Diagnose("CopyXMLData(): " + path + ": the root is not a dictionary\n");
+  return root;
+}
+
+cf::Ref<cf::String> CopyPreferenceFileURL(const cf::String* file) {
+  const std::string path = StorePath("CopyPreferenceFileURL", file);
+  if (path.empty()) return nullptr;
+  return cf::String::Create(path);
+}
+
+cf::Ref<cf::Object> CopyXMLData(const cf::String* file) {
+  const std::string path = StorePath("CopyXMLData", file);
+  if (path.empty()) return nullptr;
+  StoreRead read = ReadStore(path);
+  return read.state == StoreState::kPresent ? read.root : nullptr;
+}
+
+bool loadWatermarkList(const cf::String* file, cf::Ref<cf::MutableArray>* list) {
+  if (!list) return false;
+  *list = nullptr;
+  auto root = CopyWatermarkStoreRoot("loadWatermarkList", file);
+  if (!root) return false;
+  const cf::Object* entry = root->get(kWatermarkListKey);
+  if (!entry) return false;
+  auto stored = cf::Cast<cf::Array>(entry);
+  if (!stored) {
+    Say("loadWatermarkList", Quoted(kWatermarkListKey) + " is not an array; no list loaded");
+    return false;
+  }
+  auto names = cf::MutableArray::Create();
+  cf::CFIndex dropped = 0;
+  for (const auto& item : *stored) {
+    if (cf::Cast<cf::String>(item.get())) {
+      names->append(item.get());
+    } else {
+      ++dropped;
+    }
+  }
+  if (dropped > 0)
+    Say("loadWatermarkList",
+        "left out " + std::to_string(dropped) + " entries of the list that are not names");
+  *list = std::move(names);
+  return true;
+}
+
+OSStatus saveWatermarkList(const cf::String* file, const cf::Array* list) {
+  if (!file || !list) return paramErr;
+  for (const auto& item : *list) {
+    if (!cf::Cast<cf::String>(item.get())) {
+      Say("saveWatermarkList", "the list holds an entry that is not a name; not saved");
+      return paramErr;
+    }
+  }
+  return UpdateWatermarkStore("saveWatermarkList", file, true, [&](cf::MutableDictionary& root) {
+    root.set(kWatermarkListKey, list);
+    return noErr;
+  });
+}
+
+bool loadWatermarkData(const cf::String* file, const cf::String* name, WatermarkData* record) {
+  if (!record) return false;
+  cf::Ref<cf::MutableDictionary> root;
+  if (file && name) root = CopyWatermarkStoreRoot("loadWatermarkData", file);
+  const cf::Dictionary* stored = root ? root->get<cf::Dictionary>(name->view()) : nullptr;
+  if (!stored) {
+    *record = WatermarkData{};
+    return false;
+  }
+  std::vector<std::string> problems;
+  FillWatermarkData(*stored, record, &problems);
+  if (!problems.empty()) {
+    std::string keys;
+    for (const auto& key : problems) keys += (keys.empty() ? "" : ", ") + key;
+    Say("loadWatermarkData", "the watermark " + Quoted(name->view()) +
+                                 " holds values of the wrong kind under " + keys +
+                                 "; they were ignored");
+  }
+  return true;
+}
+
+OSStatus saveWatermarkData(const cf::String* file, const WatermarkData* record) {
+  if (!file || !record) return paramErr;
+  const std::string_view name = WatermarkName(*record);
+  if (name.empty()) {
+    Say("saveWatermarkData", "the watermark has no name; not saved");
+    return paramErr;
+  }
+  std::string problem;
+  auto dict = CreateWatermarkDictionary(*record, &problem);
+  if (!dict) {
+    Say("saveWatermarkData", "the watermark cannot be stored: " + problem);
+    return paramErr;
+  }
+  return UpdateWatermarkStore("saveWatermarkData", file, true, [&](cf::MutableDictionary& root) {
+    const OSStatus err = CheckRecordKey("saveWatermarkData", root, name);
+    if (err != noErr) return err;
+    root.set(name, dict.get());
+    return noErr;
+  });
+}
+
+OSStatus removeWatermarkData(const cf::String* file, const cf::String* name) {
+  if (!file || !name) return paramErr;
+  return UpdateWatermarkStore("removeWatermarkData", file, false, [&](cf::MutableDictionary& root) {
+    const cf::Object* existing = root.get(name->view());
+    if (!existing) return kStoreUnchanged;
+    if (!cf::Cast<cf::Dictionary>(existing)) {
+      Say("removeWatermarkData",
+          Quoted(name->view()) + " is not a watermark; the store was left unchanged");
+      return paramErr;
+    }
+    root.remove(name->view());
+    return noErr;
+  });
+}
+
+OSStatus storeFontData(const cf::String* file, const cf::String* fontName, const cf::Data* data) {
+  if (!file || !fontName || !data) return paramErr;
+  const std::string_view name = fontName->view();
+  if (name.empty() || name == kWatermarkListKey) {
+    Say("storeFontData", Quoted(name) + " cannot name a font program; not stored");
+    return paramErr;
+  }
+  return UpdateWatermarkStore("storeFontData", file, false, [&](cf::MutableDictionary& root) {
+    if (cf::Cast<cf::Dictionary>(root.get(name))) {
+      Say("storeFontData",
+          "the store holds the watermark " + Quoted(name) + "; the font program was not stored");
+      return paramErr;
+    }
+    root.set(name, data);
+    return noErr;
+  });
+}
+
+bool loadFontData(const cf::String* file, const cf::String* fontName, cf::MutableData* data) {
+  if (!file || !fontName || !data) return false;
+  auto root = CopyWatermarkStoreRoot("loadFontData", file);
+  const cf::Data* stored = root ? root->get<cf::Data>(fontName->view()) : nullptr;
+  if (!stored) return false;
+  auto& bytes = data->mutableBytes();
+  bytes.insert(bytes.end(), stored->bytes().begin(), stored->bytes().end());
+  return true;
+}
+
+OSStatus CreateDefaultWatermarks(const cf::Bundle* bundle) {
+  struct BuiltIn {
+    const char* key;
+    double xPos, yPos;
+  };
+  static constexpr BuiltIn kBuiltIns[] = {
+      {"DraftWatermark", 280.627441, 311.049927},
+      {"ConfidentialWatermark", 201.350601, 231.773102},
+      {"CopyWatermark", 276.36319, 306.785675},
+  };
+  WatermarkData record{};
+  record.isText = 1;
+  record.angle = 45;
+  record.density = 25;
+  record.scale = 100;
+  SetWatermarkField(record.fontName, "ArialMT");
+  record.fontSize = 72;
+  record.wellColorRed = 0;
+  record.wellColorGreen = 0;
+  record.wellColorBlue = 1;
+  record.wellColorAlpha = 1;
+  record.fontColorRed = 0.75f;
+  record.fontColorGreen = 0.75f;
+  record.fontColorBlue = 1;
+  record.fontColorAlpha = 1;
+
+  auto list = cf::MutableArray::Create();
+  std::vector<std::pair<std::string, cf::Ref<cf::MutableDictionary>>> records;
+  for (const BuiltIn& builtIn : kBuiltIns) {
+    auto text =
+        bundle ? bundle->copyLocalizedString(builtIn.key, kStringNotFound, "Localizable") : nullptr;
+    SetWatermarkField(record.textString, text ? text->view() : kStringNotFound);
+    record.xPos = builtIn.xPos;
+    record.yPos = builtIn.yPos;
+    const std::string name(WatermarkField(record.textString));
+    list->append(MakeString(name).get());
+    records.emplace_back(name, CreateWatermarkDictionary(record, nullptr));
+  }
+  // The three records and the list go into the store in one step, so a second program
+  // doing the same at the same time leaves the same store.
+  auto file = cf::String::Create(kWatermarkStoreFile);
+  return UpdateWatermarkStore(
+      "CreateDefaultWatermarks", file.get(), true, [&](cf::MutableDictionary& root) {
+        for (const auto& [name, dict] : records) {
+          const OSStatus err = CheckRecordKey("CreateDefaultWatermarks", root, name);
+          if (err != noErr) return err;
+        }
+        for (const auto& [name, dict] : records) root.set(name, dict.get());
+        root.set(kWatermarkListKey, list.get());
+        return noErr;
+      });
+}
+
+namespace {
+
+std::string PreferencesPath(std::string_view caller, const cf::String* file) {
+  if (!file || !IsPlainFileName(file->view())) {
+    Say(caller, "the preference file name " + (file ? Quoted(file->view()) : "(null)") +
+                    " is not a plain file name");
+    return {};
+  }
+  const std::string folder = sys::UserPreferencesFolderPath();
+  if (folder.empty() || !IsFolder(folder)) return {};
+  return folder + "/" + file->str();
+}
+
+}  // namespace
+
+cf::Ref<cf::MutableDictionary> CopyUserPreferences(const cf::String* file) {
+  const std::string path = PreferencesPath("CopyUserPreferences", file);
+  if (path.empty()) return nullptr;
+  OSStatus status = noErr;
+  std::string reason;
+  auto value = cf::PropertyListCreateFromFile(path, &status, &reason);
+  if (auto dict = cf::CastMutable<cf::MutableDictionary>(value.get()))
+    return cf::Ref<cf::MutableDictionary>::Retained(dict);
+  if (value) reason = path + ": the root is not a dictionary";
+  if (status != fnfErr) Say("CopyUserPreferences", reason + "; starting from empty preferences");
+  return cf::MutableDictionary::Create();
+}
+
+bool WriteUserPreferences(const cf::String* file, const cf::Object* plist) {
+  const std::string path = PreferencesPath("WriteUserPreferences", file);
+  OSStatus err = path.empty() ? fnfErr : (plist ? noErr : paramErr);
+  if (err == noErr) {
+    // A file that the next read would not take as preferences is kept aside, not lost.
+    OSStatus status = noErr;
+    auto existing = cf::PropertyListCreateFromFile(path, &status, nullptr);
+    if (status == ioErr) {
+      err = ioErr;
+    } else if (status != fnfErr && !cf::Cast<cf::Dictionary>(existing.get())) {
+      std::string aside;
+      err = cf::SetAsideDamagedFile(path, &aside);
+      if (err == noErr)
+        Say("WriteUserPreferences",
+            path + " could not be read as preferences; kept it as " + aside);
+    }
+  }
+  if (err == noErr) {
+    std::string reason;
+    err = cf::PropertyListWriteToFile(plist, path, &reason);
+  }
+  if (err != noErr) {
+    cf::Diagnose("WriteUserPreferences() failed (" + std::to_string(err) + ")\n");
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,195 @@
+#include "watermark/watermark_transfer.h"
+
+#include <algorithm>
+#include <set>
+
+#include "watermark/watermark_store.h"
+#include "watermark/watermark_store_private.h"
+
+namespace {
+
+bool Contains(const cf::Array& array, std::string_view name) {
+  return std::any_of(array.begin(), array.end(), [&](const cf::Ref<const cf::Object>& item) {
+    auto s = cf::Cast<cf::String>(item.get());
+    return s && s->view() == name;
+  });
+}
+
+// The record of an export in its stored form, every key present and of its kind; null with
+// the reason in *problem otherwise.
+cf::Ref<cf::MutableDictionary> CheckedRecord(std::string_view key, const cf::Dictionary& entry,
+                                             std::string* problem) {
+  const auto& keys = WatermarkDictionaryKeys();
+  for (const auto& [k, value] : entry.entries()) {
+    if (std::find(keys.begin(), keys.end(), k) == keys.end()) {
+      *problem = "the watermark " + Quoted(key) + " has the unknown key " + Quoted(k);
+      return nullptr;
+    }
+  }
+  WatermarkData record{};
+  for (std::string_view k : keys) {
+    const cf::Object* value = entry.get(k);
+    if (!value) {
+      *problem = "the watermark " + Quoted(key) + " has no " + std::string(k);
+      return nullptr;
+    }
+    // A text that would be cut on the way in could no longer match its name.
+    auto text = cf::Cast<cf::String>(value);
+    const std::size_t limit = k == "filePath" ? sizeof record.filePath : sizeof record.textString;
+    if (text && text->str().size() >= limit) {
+      *problem = "the " + std::string(k) + " of the watermark " + Quoted(key) + " is longer than " +
+                 std::to_string(limit - 1) + " bytes";
+      return nullptr;
+    }
+  }
+  std::vector<std::string> wrong;
+  FillWatermarkData(entry, &record, &wrong);
+  if (!wrong.empty()) {
+    *problem =
+        "the watermark " + Quoted(key) + " holds a value of the wrong kind under " + wrong.front();
+    return nullptr;
+  }
+  const std::string_view text = WatermarkField(record.textString);
+  const std::string_view filename = WatermarkField(record.filename);
+  if (key != text && key != filename) {
+    *problem = "the watermark " + Quoted(key) + " is named by neither its text nor its file";
+    return nullptr;
+  }
+  return CreateWatermarkDictionary(record, problem);
+}
+
+}  // namespace
+
+OSStatus CopyWatermarkExport(const cf::String* file, const cf::Array* names,
+                             cf::Ref<cf::MutableDictionary>* exported,
+                             std::vector<std::string>* missing) {
+  if (!file || !exported) return paramErr;
+  *exported = nullptr;
+  auto root = CopyWatermarkStoreRoot("CopyWatermarkExport", file);
+  if (!root) return fnfErr;
+
+  std::vector<std::string> wanted;
+  const cf::Array* list = names ? names : root->get<cf::Array>(kWatermarkListKey);
+  if (list) {
+    for (const auto& item : *list)
+      if (auto name = cf::Cast<cf::String>(item.get())) wanted.push_back(name->str());
+  } else {
+    for (const auto& [key, value] : root->entries())
+      if (cf::Cast<cf::Dictionary>(value.get())) wanted.push_back(key);
+  }
+
+  auto out = cf::MutableDictionary::Create();
+  auto outList = cf::MutableArray::Create();
+  for (const std::string& name : wanted) {
+    const cf::Dictionary* record = root->get<cf::Dictionary>(name);
+    if (!record || name == kWatermarkListKey) {
+      if (missing) missing->push_back(name);
+      continue;
+    }
+    if (out->contains(name)) continue;
+    out->set(name, record);
+    outList->append(cf::String::Create(name).get());
+    if (auto font = record->get<cf::String>("fontName")) {
+      if (auto program = root->get<cf::Data>(font->view())) out->set(font->view(), program);
+    }
+  }
+  out->set(kWatermarkListKey, outList.get());
+  *exported = std::move(out);
+  return noErr;
+}
+
+OSStatus ImportWatermarks(const cf::String* file, const cf::Object* exported,
+                          WatermarkImport* result) {
+  WatermarkImport scratch;
+  WatermarkImport& r = result ? *result : scratch;
+  r = WatermarkImport{};
+  if (!file || !exported) {
+    r.problem = "nothing to import";
+    return paramErr;
+  }
+  auto root = cf::Cast<cf::Dictionary>(exported);
+  if (!root) {
+    r.problem = "the file does not hold a dictionary of watermarks";
+    return paramErr;
+  }
+
+  // Everything is checked before the store is touched, so a bad file changes nothing.
+  std::vector<std::pair<std::string, cf::Ref<cf::MutableDictionary>>> records;
+  std::vector<std::pair<std::string, const cf::Data*>> fonts;
+  const cf::Array* list = nullptr;
+  for (const auto& [key, value] : root->entries()) {
+    if (key == kWatermarkListKey) {
+      list = cf::Cast<cf::Array>(value.get());
+      if (!list) {
+        r.problem = Quoted(kWatermarkListKey) + " is not an array of names";
+        return paramErr;
+      }
+    } else if (auto entry = cf::Cast<cf::Dictionary>(value.get())) {
+      auto record = CheckedRecord(key, *entry, &r.problem);
+      if (!record) return paramErr;
+      records.emplace_back(key, std::move(record));
+    } else if (auto program = cf::Cast<cf::Data>(value.get())) {
+      if (key.empty() || program->size() == 0) {
+        r.problem = "the font program " + Quoted(key) + " is empty or unnamed";
+        return paramErr;
+      }
+      fonts.emplace_back(key, program);
+    } else {
+      r.problem = "the entry " + Quoted(key) +
+                  " is neither a watermark, a font program nor the list of names";
+      return paramErr;
+    }
+  }
+  std::vector<std::string> order;  // names for the store's list, in the export's order
+  std::set<std::string, std::less<>> listed;
+  if (list) {
+    for (const auto& item : *list) {
+      auto name = cf::Cast<cf::String>(item.get());
+      if (!name || !cf::Cast<cf::Dictionary>(root->get(name->view()))) {
+        r.problem = "the list names " +
+                    (name ? Quoted(name->view()) : std::string("an entry that is not text")) +
+                    ", which has no watermark in the file";
+        return paramErr;
+      }
+      if (listed.insert(name->str()).second) order.push_back(name->str());
+    }
+  }
+  for (const auto& [name, record] : records)
+    if (listed.insert(name).second) order.push_back(name);
+
+  return UpdateWatermarkStore("ImportWatermarks", file, true, [&](cf::MutableDictionary& store) {
+    for (const auto& [name, record] : records) {
+      const cf::Object* existing = store.get(name);
+      if (existing && !cf::Cast<cf::Dictionary>(existing)) {
+        r.problem = "the store holds a font program under " + Quoted(name) +
+                    ", the name of a watermark in the file";
+        return paramErr;
+      }
+    }
+    for (const auto& [name, program] : fonts) {
+      if (cf::Cast<cf::Dictionary>(store.get(name))) {
+        r.problem = "the store holds the watermark " + Quoted(name) +
+                    ", the name of a font program in the file";
+        return paramErr;
+      }
+    }
+    const cf::Object* storedList = store.get(kWatermarkListKey);
+    if (storedList && !cf::Cast<cf::Array>(storedList)) {
+      r.problem = "the store's " + Quoted(kWatermarkListKey) + " is not an array";
+      return paramErr;
+    }
+    auto names =
+        storedList ? cf::Cast<cf::Array>(storedList)->mutableCopy() : cf::MutableArray::Create();
+    for (const auto& [name, record] : records) store.set(name, record.get());
+    for (const auto& [name, program] : fonts) store.set(name, program);
+    for (const std::string& name : order) {
+      if (Contains(*names, name)) continue;
+      names->append(cf::String::Create(name).get());
+      ++r.names;
+    }
+    store.set(kWatermarkListKey, names.get());
+    r.records = static_cast<int>(records.size());
+    r.fonts = static_cast<int>(fonts.size());
+    return noErr;
+  });
+}

@@ -1,0 +1,34 @@
+// Carrying watermarks from one computer's store to another's. An export has the store's
+// own layout (a list of names, one record per name, the font programs they use), so a
+// site can give every computer the same watermarks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/cf/containers.h"
+#include "platform/cf/status.h"
+
+// A new dictionary in the store's layout holding the records named in names (every name of
+// the store's list when names is null, every record when the store has no list), those
+// names as its list and the font programs the records use. Names without a record are
+// left out and added to *missing (when not null). Returns noErr, paramErr for a null
+// argument, or fnfErr when the store is missing or cannot be read.
+[[nodiscard]] OSStatus CopyWatermarkExport(const cf::String* file, const cf::Array* names,
+                                           cf::Ref<cf::MutableDictionary>* exported,
+                                           std::vector<std::string>* missing);
+
+struct WatermarkImport {
+  int records = 0;      // records stored
+  int fonts = 0;        // font programs stored
+  int names = 0;        // names appended to the store's list
+  std::string problem;  // why the import was refused
+};
+
+// Checks every entry of an export, then merges it into the store in one step: records and
+// font programs replace those of the same name and names not yet in the store's list are
+// appended to it. An export with any fault, or with a name that holds an entry of another
+// kind in the store, is refused whole (paramErr, the reason in result->problem) and the
+// store is left untouched. Other errors are those of reading or writing the store.
+[[nodiscard]] OSStatus ImportWatermarks(const cf::String* file, const cf::Object* exported,
+                                        WatermarkImport* result);
