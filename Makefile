@@ -12,7 +12,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
+	@if [ ! -f $(BUILD)/build.ninja ]; then \
 	  cxx=$$(command -v clang++ || command -v c++); cc=$$(command -v clang || command -v cc); \
 	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
 	    -DCMAKE_CXX_COMPILER=$$cxx -DCMAKE_C_COMPILER=$$cc -DOMBREL_SANITIZE=$(SANITIZE); \

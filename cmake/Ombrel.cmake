@@ -62,3 +62,9 @@ function(ombrel_fuzz name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
   file(MAKE_DIRECTORY ${corpus})
 endfunction()
+
+# ombrel_bundle_libraries(BUNDLE LIB ...): the system libraries linked whole into a
+# plug-in bundle. Each system folder names its own; resources/ assembles the bundles.
+function(ombrel_bundle_libraries bundle)
+  set_property(GLOBAL APPEND PROPERTY OMBREL_BUNDLE_LIBS_${bundle} ${ARGN})
+endfunction()
