@@ -7,6 +7,11 @@ namespace toolkit {
 
 namespace {
 
+// What the user did happened whether or not a handler took notice.
+OSStatus UserResult(OSStatus result) {
+  return result == eventNotHandledErr ? noErr : result;
+}
+
 bool Reachable(const View* view) {
   return view->isVisible() && view->isEnabled() && view->isActive();
 }
@@ -60,7 +65,7 @@ OSStatus ClickView(View* view) {
       return paramErr;
   }
   if (!Reachable(view)) return errControlDisabled;
-  return SendControlHit(view);
+  return UserResult(SendControlHit(view));
 }
 
 OSStatus ChooseMenuItem(View* view, std::uint16_t item) {
@@ -79,8 +84,8 @@ OSStatus ChooseMenuItem(View* view, std::uint16_t item) {
   }
   const OSStatus hit = Hit(view);
   if (hit != eventNotHandledErr) return hit;
-  if (command == 0) return eventNotHandledErr;
-  return ProcessCommand(view, command, menu, item);
+  if (command == 0) return noErr;
+  return UserResult(ProcessCommand(view, command, menu, item));
 }
 
 OSStatus ClickTab(View* tabControl, std::int32_t tab) {
@@ -88,7 +93,7 @@ OSStatus ClickTab(View* tabControl, std::int32_t tab) {
   if (tab < 1 || tab > tabControl->maximum()) return paramErr;
   if (!Reachable(tabControl)) return errControlDisabled;
   tabControl->setValue(tab);
-  return SendControlHit(tabControl);
+  return UserResult(SendControlHit(tabControl));
 }
 
 OSStatus TypeText(View* field, std::string_view utf8) {
@@ -150,11 +155,11 @@ OSStatus PressKey(Window* window, char32_t character, std::uint32_t modifiers) {
     }
   }
   // A click may have closed the window; the key is released all the same.
-  if (!Application::Get().owns(window)) return result == eventNotHandledErr ? noErr : result;
+  if (!Application::Get().owns(window)) return UserResult(result);
   Event up = down;
   up.kind = kEventRawKeyUp;
   (void)SendEventToEventTarget(&up, target());
-  return result == eventNotHandledErr ? noErr : result;
+  return UserResult(result);
 }
 
 OSStatus CloseWindowAsUser(Window* window) {
@@ -165,7 +170,7 @@ OSStatus CloseWindowAsUser(Window* window) {
   close.window = window;
   const OSStatus result = SendEventToEventTarget(&close, window);
   if (result == eventNotHandledErr && Application::Get().owns(window)) window->hide();
-  return result == eventNotHandledErr ? noErr : result;
+  return UserResult(result);
 }
 
 }  // namespace toolkit

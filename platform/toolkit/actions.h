@@ -4,6 +4,8 @@
 // the view, its containers, its window and the application; where every handler leaves
 // the event alone, the control behaves as users expect. A view the user cannot reach
 // (hidden, disabled or inactive) refuses with errControlDisabled and nothing is sent.
+// The user actions answer noErr when every handler left their events alone, else the
+// first handler's answer.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +24,8 @@ namespace toolkit {
                                       Menu* menu = nullptr, std::uint32_t item = 0);
 
 // Clicks a push button, bevel button, check box (toggles), radio button (turns it on) or
-// image view, then sends the control hit as SendControlHit does. Popups and tabs have
-// their own actions below; other kinds give paramErr.
+// image view, then sends the control hit and command as SendControlHit does. Popups and
+// tabs have their own actions below; other kinds give paramErr.
 [[nodiscard]] OSStatus ClickView(View* view);
 // Chooses a menu item of a popup (which then shows it) or bevel button: the control hit
 // goes first, then the item's command (with the menu and item). paramErr for another

@@ -399,6 +399,10 @@ class Layout {
   std::map<std::string, WindowSpec, std::less<>> windows;
 };
 
+void LayoutDeleter::operator()(Layout* layout) const {
+  delete layout;
+}
+
 OSStatus CreateLayoutReferenceFromText(std::string_view text, std::string_view name,
                                        std::string_view imageFolder, LayoutRef* layout,
                                        std::string* error) {
@@ -420,7 +424,7 @@ OSStatus CreateLayoutReferenceFromText(std::string_view text, std::string_view n
   Reader reader{std::string(imageFolder)};
   if (!reader.keysAllowed(root, "layout", {"windows"}))
     return Report(kLayoutMalformedErr, file + ": " + reader.error, error);
-  auto made = std::make_unique<Layout>();
+  LayoutRef made(new Layout);
   made->file = file;
   const json& windows = root["windows"];
   for (auto it = windows.begin(); it != windows.end(); ++it) {

@@ -27,7 +27,11 @@
 namespace toolkit {
 
 class Layout;
-using LayoutRef = std::unique_ptr<Layout>;
+// Frees a layout; windows made from it stay.
+struct LayoutDeleter {
+  void operator()(Layout* layout) const;
+};
+using LayoutRef = std::unique_ptr<Layout, LayoutDeleter>;
 
 // Reads the layout NAME.json of the bundle's resources folder. *layout receives it. On
 // failure one line naming the file and what is wrong goes to Diagnose (and, when given,
