@@ -150,8 +150,12 @@ void DrawOwn(Context& c, View& v, const Rect& r) {
     }
     case ViewKind::kEditText: {
       c.fillRect(r, kWhite);
-      c.strokeRect(r, look.frame());
-      if (w && w->focus() == &v) c.strokeRect(Inset(r, -2, -2), {0.35, 0.6, 0.95, 0.8}, 2);
+      // The focus ring stays inside the field: drawing is clipped to its bounds.
+      if (w && w->focus() == &v) {
+        c.strokeRect(r, {0.35, 0.6, 0.95}, 2);
+      } else {
+        c.strokeRect(r, look.frame());
+      }
       std::string shown = v.text();
       if (v.isPassword()) {
         shown.clear();
