@@ -1,0 +1,5 @@
+# The stock record and the special-page records and lists.
+ombrel_test(stock_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/stock_test.cpp
+            LIBS ombrel_stock ombrel_image_shift ombrel_ticketaccess)
+ombrel_test(special_pages_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/special_pages_test.cpp
+            LIBS ombrel_stock ombrel_image_shift ombrel_ticketaccess)
