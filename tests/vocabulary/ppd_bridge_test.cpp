@@ -1,0 +1,486 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/vocabulary/ppd_test_support.h"
+#include "vocabulary/ppd_bridge.h"
+
+namespace {
+
+using ppd_testing::CurrentSession;
+using ppd_testing::DiagnosticCapture;
+using ppd_testing::InlinePPDFile;
+using ppd_testing::OpenSample;
+using ppd_testing::SamplePPD;
+
+constexpr char kFull[] = "ombrel-md4410-full.ppd";
+
+// The texts and reference values of a menu's items.
+struct Row {
+  std::string text;
+  std::int32_t value;
+  bool operator==(const Row&) const = default;
+};
+std::vector<Row> Rows(const toolkit::Menu& menu) {
+  std::vector<Row> rows;
+  for (std::uint16_t i = 1; i <= menu.count(); ++i)
+    rows.push_back({menu.itemText(i), static_cast<std::int32_t>(menu.itemRefCon(i))});
+  return rows;
+}
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << "{" << row.text << ", " << row.value << "}";
+}
+
+std::string Str(const cf::Ref<cf::String>& s) {
+  return s ? s->str() : "(null)";
+}
+
+// A print-settings ticket that already holds a PPD dictionary with these choices.
+std::unique_ptr<print::Ticket> TicketWith(
+    std::initializer_list<std::pair<const char*, const char*>> choices) {
+  auto ticket = std::make_unique<print::Ticket>(print::kPMPrintSettingsTicketType);
+  auto dict = cf::MutableDictionary::Create();
+  for (auto [keyword, choice] : choices) dict->set(keyword, cf::String::Create(choice).get());
+  EXPECT_EQ(ticket->setPPDDict("test", dict.get(), false), noErr);
+  return ticket;
+}
+
+TEST(PPDMaps, TablesHaveTheirRowsAndEndMarkers) {
+  struct Case {
+    const PPDChoiceMap* map;
+    int rows;
+  };
+  const Case cases[] = {
+      {BannerPageMap, 2},        {RequestOffsetMap, 2},    {JCLTrueGrayGraphicsMap, 2},
+      {JCLTrueGrayImagesMap, 2}, {LightenDarkenMap, 11},   {MediaColorMap, 21},
+      {MediaTypeMap, 41},        {PPDDuplexMap, 3},        {JCLPrintQualityMap, 6},
+      {OBRGBColorSpaceMap, 4},   {OBCMYKColorSpaceMap, 5}, {JCLColorCorrectionMap, 6},
+      {PageSizeMap, 46},         {OutputBinMap, 15},       {OBFoldMap, 6},
+      {OBPunchMap, 5},           {OBStapleMap, 4},         {DraftModeMap, 2},
+      {PPDOutputOptionMap, 2},   {PPDResolutionMap, 7},    {ColorModeMap, 2},
+      {InputSlotMap, 8},         {FeedEdgeMap, 2},         {SlipSheetMap, 3},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    int rows = 0;
+    for (const PPDChoiceMap* row = cases[i].map; row->choice; ++row) ++rows;
+    EXPECT_EQ(rows, cases[i].rows);
+  }
+  int keywords = 0;
+  for (const PPDMainKeywordMapRow* row = MainKeywordMap; row->keyword; ++row) {
+    ++keywords;
+    EXPECT_NE(row->map, nullptr) << row->keyword;
+  }
+  EXPECT_EQ(keywords, 28);
+}
+
+TEST(PPDMaps, ChoiceForTicketValueTakesTheFirstRow) {
+  struct Case {
+    const char* keyword;
+    std::int32_t value;
+    const char* choice;  // null: no choice
+  };
+  const Case cases[] = {
+      {"OutputBin", 2, "Top"},    // not "TopTray"
+      {"OutputBin", 5, "Upper"},  // not "Center" or "Bottom"
+      {"OutputBin", INT32_MIN, "PrinterDefault"},
+      {"InputSlot", 0, "Auto"},  // 0 is an ordinary value
+      {"OBFrontCoverSheet", 100, "Bypass"},
+      {"OBSlipSheetSource", 3, "Tray3"},
+      {"MediaType", 12, "CardStock"},
+      {"OBSlipSheetType", 43, "CardStock"},
+      {"OBImageQuality", -5, "Lighten5"},
+      {"PageSize", 75, "Custom"},
+      {"OutputBin", 99, nullptr},
+      {"OutputBin", kPPDNoValue, nullptr},
+      {"PageRegion", 1, nullptr},  // no map for it
+      {nullptr, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keyword ? c.keyword : "(null)") + " " + std::to_string(c.value));
+    const char* choice = PPDChoiceForTicketValue(c.keyword, c.value);
+    if (c.choice)
+      EXPECT_STREQ(choice, c.choice);
+    else
+      EXPECT_EQ(choice, nullptr);
+  }
+}
+
+TEST(PPDCurrent, OpensTheSessionPrintersFileOnceUntilClosed) {
+  {
+    CurrentSession current;  // no printer chosen
+    EXPECT_EQ(PPDGetCurrent(), nullptr);
+    current.setPrinter("");
+    EXPECT_EQ(PPDGetCurrent(), nullptr);
+    current.setPrinter(SamplePPD(kFull));
+    ppd_file_t* ppd = PPDGetCurrent();
+    ASSERT_NE(ppd, nullptr);
+    EXPECT_STREQ(ppd->manufacturer, "Ombrel");
+    // Cached: another printer is not seen until the PPD is closed.
+    current.setPrinter(SamplePPD("ombrel-md4410.ppd"));
+    EXPECT_EQ(PPDGetCurrent(), ppd);
+    PPDCloseCurrent();
+    ppd = PPDGetCurrent();
+    ASSERT_NE(ppd, nullptr);
+    EXPECT_STREQ(ppd->nickname, "Ombrel MD4410");
+    PPDCloseCurrent();
+    PPDCloseCurrent();  // closing twice is harmless
+  }
+  EXPECT_EQ(PPDGetCurrent(), nullptr) << "no print session";
+}
+
+TEST(PPDCurrent, APathThatDoesNotFitIsRefusedNotCut) {
+  CurrentSession current;
+  // The same file through padding "./" components, to exactly the limit and one past.
+  const std::string file = SamplePPD(kFull);
+  const std::size_t slash = file.rfind('/');
+  auto padded = [&](std::size_t length) {
+    std::string path = file.substr(0, slash + 1);
+    const std::string name = file.substr(slash + 1);
+    while (path.size() + name.size() + 2 <= length) path += "./";
+    path += std::string(length - path.size() - name.size(), '/');
+    return path + name;
+  };
+  const std::string fits = padded(kPPDMaxPathBytes);
+  ASSERT_EQ(fits.size(), kPPDMaxPathBytes);
+  current.setPrinter(fits);
+  EXPECT_NE(PPDGetCurrent(), nullptr);
+  PPDCloseCurrent();
+
+  const std::string tooLong = padded(kPPDMaxPathBytes + 1);
+  ASSERT_EQ(tooLong.size(), kPPDMaxPathBytes + 1);
+  current.setPrinter(tooLong);
+  EXPECT_EQ(PPDGetCurrent(), nullptr);
+}
+
+// A printer whose file is missing, empty or not a PPD: no PPD, and every function answers
+// as it does without one.
+TEST(PPDCurrent, BadFilesGiveNoPPDAndNeutralAnswers) {
+  testing_support::TempDir dir;
+  testing_support::WriteText(dir / "empty.ppd", "");
+  testing_support::WriteText(dir / "garbled.ppd", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  testing_support::WriteText(dir / "text.ppd", "*PageSize Letter: \"\"\n*PPD-Adobe: \"4.3\"\n");
+  for (const std::string& path :
+       {dir / "missing.ppd", dir / "empty.ppd", dir / "garbled.ppd", dir / "text.ppd"}) {
+    SCOPED_TRACE(path);
+    CurrentSession current;
+    current.setPrinter(path);
+    ppd_file_t* ppd = PPDGetCurrent();
+    EXPECT_EQ(ppd, nullptr);
+
+    double limits[4] = {};
+    GetMediaLimits(&limits[0], &limits[1], &limits[2], &limits[3]);
+    EXPECT_EQ(limits[0], 432);
+    EXPECT_EQ(limits[1], 432);
+    EXPECT_EQ(limits[2], 864);
+    EXPECT_EQ(limits[3], 864);
+
+    toolkit::Menu menu;
+    menu.appendItem("kept");
+    EXPECT_EQ(PPDPopulateMenuWithChoices(&menu, ppd, "OutputBin", 0, true), 0);
+    EXPECT_EQ(menu.count(), 1) << "a null PPD changes nothing";
+    std::int32_t value = 77;
+    PPDGetTicketValueForChoiceOrDefault(ppd, nullptr, "OBFeedEdge", &value);
+    EXPECT_EQ(value, 77);
+    EXPECT_EQ(PPDCopyDefaultChoice(ppd, "PageSize"), nullptr);
+    EXPECT_EQ(PPDCopyChoiceText(ppd, "PageSize", "Letter"), nullptr);
+    EXPECT_EQ(PPDGetEncoding(ppd), kTextEncodingMacRoman);
+    PPDCloseCurrent();
+  }
+}
+
+TEST(PPDCurrent, MediaLimitsComeFromTheCustomSizeLimits) {
+  CurrentSession current;
+  double minW = 0, minH = 0, maxW = 0, maxH = 0;
+  GetMediaLimits(&minW, &minH, &maxW, &maxH);
+  EXPECT_EQ(std::vector<double>({minW, minH, maxW, maxH}),
+            std::vector<double>({432, 432, 864, 864}));
+  current.setPrinter(SamplePPD(kFull));
+  GetMediaLimits(&minW, &minH, &maxW, &maxH);
+  EXPECT_EQ(std::vector<double>({minW, minH, maxW, maxH}),
+            std::vector<double>({216, 360, 864, 1296}));
+  GetMediaLimits(nullptr, nullptr, nullptr, &maxH);  // null outs are skipped
+  EXPECT_EQ(maxH, 1296);
+  PPDCloseCurrent();
+}
+
+TEST(PPDEncoding, ByTheFilesOwnLanguageEncoding) {
+  struct Case {
+    const char* line;  // empty: no LanguageEncoding line
+    TextEncoding encoding;
+  };
+  const Case cases[] = {
+      {"ISOLatin1", kTextEncodingISOLatin1},
+      {"ISOLatin2", kTextEncodingISOLatin2},
+      {"ISOLatin5", kTextEncodingISOLatin5},
+      {"JIS83-RKSJ", kTextEncodingShiftJIS},
+      {"UTF-8", kTextEncodingUTF8},
+      {"UTF8", kTextEncodingUTF8},
+      {"WindowsANSI", kTextEncodingMacRoman},
+      {"utf8", kTextEncodingMacRoman},
+      {"", kTextEncodingMacRoman},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    InlinePPDFile file(ppd_testing::InlinePPD("", c.line));
+    ASSERT_NE(file.get(), nullptr);
+    EXPECT_EQ(PPDGetEncoding(file.get()), c.encoding);
+  }
+  EXPECT_EQ(PPDGetEncoding(nullptr), kTextEncodingMacRoman);
+}
+
+// libcups converts the texts of a Latin-1 file to UTF-8 itself (and says so in
+// lang_encoding); decoding them again as Latin-1 would garble every accent.
+TEST(PPDTexts, AccentedTextsOfLatin1AndUTF8PrintersAgree) {
+  auto latin1 = OpenSample("ombrel-latin1.ppd");
+  auto utf8 = OpenSample("ombrel-utf8.ppd");
+  ASSERT_TRUE(latin1 && utf8);
+  EXPECT_STREQ(latin1->lang_encoding, "UTF-8");
+  EXPECT_EQ(PPDGetEncoding(latin1.get()), kTextEncodingISOLatin1);
+  EXPECT_EQ(PPDGetEncoding(utf8.get()), kTextEncodingUTF8);
+
+  for (ppd_file_t* ppd : {latin1.get(), utf8.get()}) {
+    EXPECT_EQ(Str(PPDCopyChoiceText(ppd, "MediaType", "Recycled")), "Papier recycl\u00e9");
+    EXPECT_EQ(Str(PPDCopyChoiceText(ppd, "MediaType", "Labels")), "\u00c9tiquettes");
+    EXPECT_EQ(Str(PPDCopyChoiceText(ppd, "MediaColor", "Yellow")),
+              "Jaune citron \u00e0 pr\u00e9f\u00e9rer");
+  }
+  toolkit::Menu fromLatin1, fromUTF8;
+  EXPECT_EQ(PPDPopulateMenuWithChoices(&fromLatin1, latin1.get(), "MediaType", 'mTyp', false), 5);
+  EXPECT_EQ(PPDPopulateMenuWithChoices(&fromUTF8, utf8.get(), "MediaType", 'mTyp', false), 5);
+  EXPECT_EQ(Rows(fromLatin1), Rows(fromUTF8));
+  EXPECT_EQ(fromLatin1.itemText(4), "Carte \u00e9paisse");
+  EXPECT_EQ(fromLatin1.itemText(5), "En-t\u00eate");
+}
+
+// libcups keeps 80 bytes of a text, wherever that falls; a UTF-8 file's long text can end
+// in half a letter, and bytes that are no UTF-8 pass straight through.
+TEST(PPDTexts, CutAndInvalidTextsDecodeLeniently) {
+  const std::string longText = std::string(79, 'a') + "\u00e9\u00e9";
+  InlinePPDFile file(
+      ppd_testing::InlinePPD("*OpenUI *MediaType: PickOne\n*DefaultMediaType: Bond\n"
+                             "*MediaType Bond/" +
+                                 longText +
+                                 ": \"\"\n"
+                                 "*MediaType Labels/Bad \xff\xfe bytes: \"\"\n"
+                                 "*MediaType Standard: \"\"\n"
+                                 "*CloseUI: *MediaType\n",
+                             "UTF-8"));
+  ASSERT_NE(file.get(), nullptr);
+  ppd_option_t* option = ppdFindOption(file.get(), "MediaType");
+  ASSERT_NE(option, nullptr);
+  ASSERT_EQ(std::strlen(option->choices[0].text), 80u) << "libcups cuts inside the letter";
+
+  EXPECT_EQ(Str(PPDCopyChoiceText(file.get(), "MediaType", "Bond")), std::string(79, 'a'));
+  EXPECT_EQ(Str(PPDCopyChoiceText(file.get(), "MediaType", "Labels")), "Bad \ufffd\ufffd bytes");
+  // A choice without a text of its own is shown by its keyword, never as nothing.
+  const std::string standard = Str(PPDCopyChoiceText(file.get(), "MediaType", "Standard"));
+  EXPECT_FALSE(standard.empty());
+  toolkit::Menu menu;
+  ASSERT_EQ(PPDPopulateMenuWithChoices(&menu, file.get(), "MediaType", 0, false), 3);
+  EXPECT_EQ(menu.itemText(1), std::string(79, 'a'));
+  EXPECT_EQ(menu.itemText(3), standard);
+}
+
+TEST(PPDTexts, LenientUTF8) {
+  struct Case {
+    const char* name;
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"plain", "Tray 1", "Tray 1"},
+      {"accents", "\u00e9t\u00e9 \u20ac \U0001F5A8", "\u00e9t\u00e9 \u20ac \U0001F5A8"},
+      {"cut two-byte", "ab\xc3", "ab"},
+      {"cut three-byte", "ab\xe2\x82", "ab"},
+      {"cut four-byte", "ab\xf0\x9f\x96", "ab"},
+      {"stray continuation", "a\x80z", "a\ufffdz"},
+      {"latin-1 byte", "caf\xe9!", "caf\ufffd!"},
+      {"overlong", "\xc0\xaf", "\ufffd\ufffd"},
+      {"surrogate", "\xed\xa0\x80x", "\ufffd\ufffd\ufffdx"},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", "\ufffd\ufffd\ufffd\ufffd"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PPDLenientUTF8(c.in), c.out);
+  }
+  EXPECT_EQ(PPDStringView(nullptr), "");
+  EXPECT_EQ(PPDCopyString(nullptr), nullptr);
+  EXPECT_EQ(PPDCopyString(""), nullptr);
+}
+
+TEST(PPDTexts, AFileWithoutManufacturerLeavesItNull) {
+  InlinePPDFile file("*PPD-Adobe: \"4.3\"\n*ModelName: \"Nameless\"\n");
+  ASSERT_NE(file.get(), nullptr);
+  EXPECT_EQ(file.get()->manufacturer, nullptr);
+  EXPECT_EQ(PPDStringView(file.get()->manufacturer), "");
+}
+
+TEST(PPDDictionary, CopyAndSetCurrentChoice) {
+  print::Ticket bare(print::kPMPrintSettingsTicketType);
+  PPDSetCurrentChoice(&bare, "Duplex", "DuplexTumble");
+  EXPECT_FALSE(bare.containsItem("com.apple.print.ticket.PPDDict"))
+      << "a ticket without a PPD dictionary is left alone";
+  EXPECT_EQ(PPDCopyCurrentChoice(&bare, "Duplex"), nullptr);
+
+  auto ticket = TicketWith({{"PageSize", "A4"}});
+  PPDSetCurrentChoice(ticket.get(), "Duplex", "DuplexTumble");
+  PPDSetCurrentChoice(ticket.get(), "PageSize", "Letter");
+  EXPECT_EQ(Str(PPDCopyCurrentChoice(ticket.get(), "Duplex")), "DuplexTumble");
+  EXPECT_EQ(Str(PPDCopyCurrentChoice(ticket.get(), "PageSize")), "Letter");
+  EXPECT_EQ(PPDCopyCurrentChoice(ticket.get(), "OutputBin"), nullptr);
+
+  // Null arguments change nothing; the panels' write of a value no map has is such a call.
+  PPDSetCurrentChoice(ticket.get(), "PageSize", PPDChoiceForTicketValue("PageSize", 999));
+  PPDSetCurrentChoice(ticket.get(), nullptr, "Letter");
+  PPDSetCurrentChoice(nullptr, "PageSize", "A4");
+  EXPECT_EQ(Str(PPDCopyCurrentChoice(ticket.get(), "PageSize")), "Letter");
+  EXPECT_EQ(PPDCopyCurrentChoice(ticket.get(), nullptr), nullptr);
+  EXPECT_EQ(PPDCopyCurrentChoice(nullptr, "PageSize"), nullptr);
+  EXPECT_EQ(ticket->clientOf("com.apple.print.ticket.PPDDict"), kPPDClientID);
+}
+
+TEST(PPDDictionary, TicketValueFromTheTicketElseThePPDDefault) {
+  auto full = OpenSample(kFull);
+  auto plain = OpenSample("ombrel-md4410.ppd");  // has no OBFeedEdge option
+  ASSERT_TRUE(full && plain);
+  auto empty = TicketWith({});
+  auto chosen = TicketWith({{"OBFeedEdge", "LongEdge"}, {"OutputBin", "Sideways"}});
+  struct Case {
+    const char* name;
+    ppd_file_t* ppd;
+    const print::Ticket* ticket;
+    const char* keyword;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"default feed edge", full.get(), empty.get(), "OBFeedEdge", 2},
+      {"no ticket", full.get(), nullptr, "OBFeedEdge", 2},
+      {"ticket's choice", full.get(), chosen.get(), "OBFeedEdge", 1},
+      {"ticket's choice without a PPD", nullptr, chosen.get(), "OBFeedEdge", 1},
+      {"choice no map has", full.get(), chosen.get(), "OutputBin", kPPDNoValue},
+      {"keyword without map", full.get(), empty.get(), "PageRegion", kPPDNoValue},
+      {"option missing", plain.get(), empty.get(), "OBFeedEdge", 77},
+      {"no PPD, no choice", nullptr, empty.get(), "OBFeedEdge", 77},
+      {"null keyword", full.get(), chosen.get(), nullptr, 77},
+      {"zero is a value", full.get(), empty.get(), "InputSlot", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::int32_t value = 77;
+    PPDGetTicketValueForChoiceOrDefault(c.ppd, c.ticket, c.keyword, &value);
+    EXPECT_EQ(value, c.expected);
+  }
+  PPDGetTicketValueForChoiceOrDefault(full.get(), empty.get(), "OBFeedEdge", nullptr);
+
+  EXPECT_EQ(Str(PPDCopyDefaultChoice(full.get(), "OBFinisher")), "CClassBooklet");
+  EXPECT_EQ(PPDCopyDefaultChoice(full.get(), "OBNothing"), nullptr);
+  EXPECT_EQ(PPDCopyDefaultChoice(full.get(), nullptr), nullptr);
+  EXPECT_EQ(Str(PPDCopyChoiceText(full.get(), "InputSlot", "Bypass")), "Bypass Tray");
+  EXPECT_EQ(PPDCopyChoiceText(full.get(), "InputSlot", "Tray9"), nullptr);
+  EXPECT_EQ(PPDCopyChoiceText(full.get(), "InputSlot", nullptr), nullptr);
+}
+
+TEST(PPDMenus, OfferTheKnownChoicesInPPDOrderWithTheirValues) {
+  auto full = OpenSample(kFull);
+  ASSERT_TRUE(full);
+  DiagnosticCapture diagnostics;
+  toolkit::Menu menu;
+  menu.appendItem("stale");
+  ASSERT_EQ(PPDPopulateMenuWithChoices(&menu, full.get(), "OutputBin", 'oBin', false), 6);
+  EXPECT_EQ(Rows(menu), (std::vector<Row>{{"Printer Default Bin", 1},
+                                          {"Top Tray", 2},
+                                          {"Stacking Tray", 4},
+                                          {"Middle Tray", 11},
+                                          {"Booklet Tray", 7},
+                                          {"Envelope Folder", 13}}));
+  for (std::uint16_t i = 1; i <= menu.count(); ++i) EXPECT_EQ(menu.itemCommand(i), 'oBin');
+
+  // The default Letter page cannot go to the envelope folder.
+  ASSERT_EQ(PPDPopulateMenuWithChoices(&menu, full.get(), "OutputBin", 'oBin', true), 5);
+  EXPECT_EQ(menu.findItemByText("Envelope Folder"), 0);
+  // The custom size libcups adds is a choice PageSizeMap knows.
+  ASSERT_EQ(PPDPopulateMenuWithChoices(&menu, full.get(), "PageSize", 0, false), 10);
+  EXPECT_EQ(static_cast<std::int32_t>(menu.itemRefCon(10)), 75);
+  EXPECT_EQ(diagnostics.text(), "");
+}
+
+// "Lighten1" carries -1, the value that otherwise means "no value"; it is a choice like
+// any other and must stay in the menu.
+TEST(PPDMenus, LightenOneIsOffered) {
+  auto full = OpenSample(kFull);
+  ASSERT_TRUE(full);
+  DiagnosticCapture diagnostics;
+  toolkit::Menu menu;
+  ASSERT_EQ(PPDPopulateMenuWithChoices(&menu, full.get(), "OBImageQuality", 0, true), 5);
+  EXPECT_EQ(
+      Rows(menu),
+      (std::vector<Row>{
+          {"Lighten 2", -2}, {"Lighten 1", -1}, {"Normal", 0}, {"Darken 1", 1}, {"Darken 2", 2}}));
+  EXPECT_EQ(diagnostics.text(), "");
+}
+
+TEST(PPDMenus, ConstraintsOfMissingHardwareRefuseChoices) {
+  auto basic = OpenSample("ombrel-md4410-basic.ppd");
+  ASSERT_TRUE(basic);
+  toolkit::Menu menu;
+  EXPECT_EQ(PPDPopulateMenuWithChoices(&menu, basic.get(), "OBFold", 0, true), 2);
+  EXPECT_EQ(Rows(menu), (std::vector<Row>{{"Off", 1}, {"C-Fold", 19}}));
+  EXPECT_EQ(PPDPopulateMenuWithChoices(&menu, basic.get(), "OBPunch", 0, true), 1);
+  EXPECT_EQ(PPDPopulateMenuWithChoices(&menu, basic.get(), "OBPunch", 0, false), 3);
+}
+
+TEST(PPDMenus, UnknownChoicesAndMissingOptionsAreReported) {
+  auto vellum = OpenSample("ombrel-unknown-choice.ppd");
+  ASSERT_TRUE(vellum);
+  toolkit::Menu menu;
+  {
+    DiagnosticCapture diagnostics;
+    EXPECT_EQ(PPDPopulateMenuWithChoices(&menu, vellum.get(), "MediaType", 0, true), 2);
+    EXPECT_EQ(Rows(menu), (std::vector<Row>{{"Plain", 1}, {"Recycled", 10}}));
+    EXPECT_EQ(diagnostics.text(), "Skipped unrecognized choice in PPD: Vellum\n");
+  }
+  {
+    DiagnosticCapture diagnostics;
+    EXPECT_EQ(PPDPopulateMenuWithChoices(&menu, vellum.get(), "OBPaperWeight", 0, false), 0);
+    EXPECT_EQ(diagnostics.text(),
+              "Skipped unrecognized choice in PPD: Normal\n"
+              "Skipped unrecognized choice in PPD: Heavy\n");
+  }
+  {
+    DiagnosticCapture diagnostics;
+    menu.appendItem("stale");
+    // Keywords are text, never a format.
+    EXPECT_EQ(PPDPopulateMenuWithChoices(&menu, vellum.get(), "OB%s%n", 0, false), 0);
+    EXPECT_EQ(menu.count(), 0);
+    EXPECT_EQ(diagnostics.text(), "Expected PPD option not found: OB%s%n\n");
+  }
+  DiagnosticCapture diagnostics;
+  menu.appendItem("kept");
+  EXPECT_EQ(PPDPopulateMenuWithChoices(nullptr, vellum.get(), "MediaType", 0, false), 0);
+  EXPECT_EQ(PPDPopulateMenuWithChoices(&menu, vellum.get(), nullptr, 0, false), 0);
+  EXPECT_EQ(menu.count(), 1);
+  EXPECT_EQ(diagnostics.text(), "");
+}
+
+TEST(PPDMenus, PopupMaximumFollowsTheChoices) {
+  auto full = OpenSample(kFull);
+  ASSERT_TRUE(full);
+  toolkit::Window* window =
+      toolkit::CreateNewWindow("ppd", "PPD", toolkit::WindowClass::kDocument, {0, 0, 200, 100});
+  toolkit::View* popup = nullptr;
+  ASSERT_EQ(toolkit::CreateView(window, nullptr, toolkit::ViewKind::kPopupButton, {0, 0, 100, 20},
+                                &popup),
+            noErr);
+  EXPECT_EQ(PPDPopulatePopupWithChoices(popup, full.get(), "Duplex", false), 0) << "no menu yet";
+  popup->setMenu(std::make_unique<toolkit::Menu>());
+  EXPECT_EQ(PPDPopulatePopupWithChoices(popup, full.get(), "Duplex", false), 3);
+  EXPECT_EQ(popup->maximum(), 3);
+  EXPECT_EQ(popup->menu()->itemCommand(1), 0u);
+  EXPECT_EQ(PPDPopulatePopupWithChoices(nullptr, full.get(), "Duplex", false), 0);
+  toolkit::DisposeWindow(window);
+}
+
+}  // namespace
