@@ -385,7 +385,27 @@ std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::si
   return {line, column};
 }
 
-OSStatus Report(OSStatus status, const std::string& line, std::string* error) {
+// A message is one line even when it quotes a text of the file with control characters.
+std::string OneLine(const std::string& text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7f) {
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    }
+  }
+  return out;
+}
+
+OSStatus Report(OSStatus status, const std::string& text, std::string* error) {
+  const std::string line = OneLine(text);
   cf::Diagnose(line + "\n");
   if (error) *error = line;
   return status;
@@ -401,6 +421,12 @@ class Layout {
 
 void LayoutDeleter::operator()(Layout* layout) const {
   delete layout;
+}
+
+std::vector<std::string> LayoutWindowNames(const Layout& layout) {
+  std::vector<std::string> names;
+  for (const auto& [name, spec] : layout.windows) names.push_back(name);
+  return names;
 }
 
 OSStatus CreateLayoutReferenceFromText(std::string_view text, std::string_view name,

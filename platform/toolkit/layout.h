@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/cf/bundle.h"
 #include "platform/toolkit/view.h"
@@ -52,6 +53,8 @@ using LayoutRef = std::unique_ptr<Layout, LayoutDeleter>;
 // (with a line) when the layout has no such window.
 [[nodiscard]] OSStatus CreateWindowFromLayout(const Layout& layout, std::string_view name,
                                               Window** window);
+// The names of the layout's template windows, in name order.
+std::vector<std::string> LayoutWindowNames(const Layout& layout);
 // Frees the layout; windows made from it stay.
 inline void DisposeLayoutReference(LayoutRef* layout) {
   if (layout) layout->reset();

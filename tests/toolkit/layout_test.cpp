@@ -84,6 +84,9 @@ TEST_F(LayoutTest, BrokenLayoutsSayWhatIsWrong) {
       {"an image outside the resources",
        R"({"windows": {"W": {"bounds": [0,0,1,1], "views": [{"class": "ImageView", "bounds": [0,0,1,1], "image": "../x.png"}]}}})",
        kLayoutMalformedErr, "views[0].image: expected a file name inside the resources folder"},
+      {"a quoted text with a line break stays on one line",
+       R"({"windows": {"W": {"bounds": [0,0,1,1], "views": [{"class": "Sli\nder", "bounds": [0,0,1,1]}]}}})",
+       kLayoutMalformedErr, "unknown view class \"Sli\\nder\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,6 +98,7 @@ TEST_F(LayoutTest, BrokenLayoutsSayWhatIsWrong) {
     cf::SetDiagnosticSink(old);
     EXPECT_EQ(layout, nullptr);
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
     EXPECT_EQ(diagnosed, error + "\n");
   }
 }
