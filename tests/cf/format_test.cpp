@@ -29,6 +29,10 @@ TEST(Format, ConversionsTheSystemUses) {
       {"unknown conversion kept", cf::FormatString("%y%d", {3}), "%y3"},
       {"trailing percent", cf::FormatString("50%", {}), "50%"},
       {"huge width is capped", cf::FormatString("%999999999d", {1}).substr(0, 2), "  "},
+      // Translations are outside input: they may ask for more or other arguments.
+      {"position past the arguments", cf::FormatString("%3$@|%1$d", {7}), "|7"},
+      {"width from a missing argument", cf::FormatString("[%*d]", {}), "[]"},
+      {"%n never writes", cf::FormatString("%d%n%s", {1, "x"}), "1%nx"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
