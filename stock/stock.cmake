@@ -12,3 +12,9 @@ target_include_directories(ombrel_stock PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ombrel_stock PUBLIC ombrel_print ombrel_cf PRIVATE ICU::uc)
 
 ombrel_bundle_libraries(ombrelfeatures ombrel_stock)
+
+# Covers kept in the ticket through the PPD bridge (ombrel_ppd, added by its users).
+add_library(ombrel_covers STATIC ${CMAKE_CURRENT_LIST_DIR}/cover_sync.cpp)
+target_link_libraries(ombrel_covers PUBLIC ombrel_print ombrel_toolkit ombrel_cups)
+
+ombrel_bundle_libraries(ombrelfeatures ombrel_covers)

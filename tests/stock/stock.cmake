@@ -3,3 +3,6 @@ ombrel_test(stock_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/stock_test.cpp
             LIBS ombrel_stock ombrel_image_shift ombrel_ticketaccess)
 ombrel_test(special_pages_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/special_pages_test.cpp
             LIBS ombrel_stock ombrel_image_shift ombrel_ticketaccess)
+# Covers through the PPD bridge, with the sample printers.
+ombrel_test(cover_sync_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/cover_sync_test.cpp
+            LIBS ombrel_covers ombrel_stock ombrel_image_shift ombrel_ticketaccess ombrel_ppd)
