@@ -168,6 +168,19 @@ class View final : public EventTarget {
   // Every view of the tree, depth first, this one first.
   void forEach(const std::function<void(View&)>& visit);
 
+  // The state of a behaviour that code outside the toolkit gives a plain view (a text
+  // view's engine, say), under a code naming the behaviour; replaces any earlier one.
+  // The view owns it and frees it as it goes: after its subviews, while its handlers
+  // are still installed.
+  void setBehaviorState(OSType kind, std::shared_ptr<void> state) {
+    behaviorKind_ = kind;
+    behavior_ = std::move(state);
+  }
+  // The state kept under kind, or null. Borrowed.
+  void* behaviorState(OSType kind) const {
+    return behavior_ && behaviorKind_ == kind ? behavior_.get() : nullptr;
+  }
+
  private:
   friend class Window;
   friend OSStatus EmbedView(View*, View*);
@@ -194,6 +207,8 @@ class View final : public EventTarget {
   std::shared_ptr<const graphics::Image> image_;
   std::map<std::pair<OSType, OSType>, std::vector<std::uint8_t>> properties_;
   std::map<OSType, std::vector<std::uint8_t>> data_;
+  OSType behaviorKind_ = 0;
+  std::shared_ptr<void> behavior_;  // last, so it goes first
 };
 
 // Makes a view of kind with bounds (window coordinates) inside container, or inside the
