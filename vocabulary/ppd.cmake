@@ -7,14 +7,13 @@ if(NOT TARGET ombrel_cups)
   target_compile_options(ombrel_cups INTERFACE -Wno-deprecated-declarations)
 endif()
 
-# Strings out of libcups, shared with the installed options. Libraries of the bundle link
-# each other whole, as the bundle links them.
+# Strings out of libcups, shared with the installed options.
 add_library(ombrel_ppdtext STATIC ${CMAKE_CURRENT_LIST_DIR}/ppd_text.cpp)
 target_link_libraries(ombrel_ppdtext PUBLIC ombrel_cf ombrel_cups)
 
 add_library(ombrel_ppd STATIC ${CMAKE_CURRENT_LIST_DIR}/ppd_bridge.cpp
                               ${CMAKE_CURRENT_LIST_DIR}/ppd_maps.cpp)
 target_link_libraries(ombrel_ppd PUBLIC
-  "$<LINK_LIBRARY:WHOLE_ARCHIVE,ombrel_ppdtext,ombrel_pluginframe>" ombrel_print ombrel_toolkit)
+  ombrel_ppdtext ombrel_pluginframe ombrel_print ombrel_toolkit)
 
 ombrel_bundle_libraries(ombrelfeatures ombrel_ppdtext ombrel_ppd)
