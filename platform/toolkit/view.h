@@ -337,8 +337,7 @@ class Application final : public EventTarget {
   EventSource* eventSource() const { return source_; }
   void setEventSource(EventSource* source) { source_ = source; }
 
-  // Called whenever a window is shown (and again each time a modal loop takes an action
-  // on it), so a host can take screenshots. Empty for none.
+  // Called whenever a window is shown, so a host can take pictures of it. Empty for none.
   using WindowObserver = std::function<void(Window&)>;
   void setWindowObserver(WindowObserver observer) { observer_ = std::move(observer); }
 
