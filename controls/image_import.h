@@ -47,8 +47,8 @@ class ImageImportManager {
 // them, into context (a picture of the view's window as the toolkit draws it); unless
 // keepBackground, erases the bounds first. A missing name, file or decoder draws nothing.
 // Always returns 0.
-OSStatus DrawImage(const char* name, toolkit::View* view, bool keepBackground,
-                   graphics::Context* context);
+[[nodiscard]] OSStatus DrawImage(const char* name, toolkit::View* view, bool keepBackground,
+                                 graphics::Context* context);
 
 // Makes the view draw the picture named by its ('OPDE', 'SImg') property, erasing first;
 // a view without the property is drawn by the toolkit as usual. paramErr for a null
