@@ -56,10 +56,21 @@ print::HRESULT QueryInterface(void* thisPointer, cf::CFUUIDBytes iid, void** int
       delete table;
       return print::S_OK;
     }
-    // Slots 3 to 9 are the panel shell's.
     table->Retain = Retain;
     table->Release = Release;
     table->GetAPIVersion = GetAPIVersion;
+    // Slots 3 to 9 are the working operations of the extension this bundle holds.
+    if (ExtensionOperations) {
+      if (const print::PlugInIntfVTable* operations = ExtensionOperations()) {
+        table->Prologue = operations->Prologue;
+        table->Initialize = operations->Initialize;
+        table->Sync = operations->Sync;
+        table->GetSummaryText = operations->GetSummaryText;
+        table->Open = operations->Open;
+        table->Close = operations->Close;
+        table->Terminate = operations->Terminate;
+      }
+    }
     object->header.vtable = table;
     object->header.refCount = 1;
     *interface = &object->header;

@@ -58,3 +58,8 @@ OSStatus OmbrelPDETerminate(print::PMPDEContext context, OSStatus status);
 
 // The session of the last Initialize, until Terminate; null otherwise. Not owned.
 print::PMPrintSession GetCurrentPrintSession();
+
+// The working operations (slots 3 to 9) of the extension the bundle holds, defined by
+// that extension. Weak: a program without one leaves those slots of the extension
+// interface empty. Borrowed, static.
+[[gnu::weak]] const print::PlugInIntfVTable* ExtensionOperations();
