@@ -14,8 +14,8 @@
 // The summary parts of stock joined by separator, as a new string: a library name, then
 // for a stock chosen by its attributes the size (special pages only), colour and type;
 // for the post-print inserter its name; for any other tray nothing. A part whose text
-// cannot be found (no PPD choice or text, no localised text) is left out. Null only for
-// a null bundle.
+// cannot be found (no PPD choice or text, no localised text, which a null bundle has
+// none of) is left out.
 cf::Ref<cf::String> GenerateStockSummary(const cf::Bundle* bundle, JobContext context,
                                          const Stock& stock, std::string_view separator);
 

@@ -17,7 +17,9 @@
 #include "toolkit_fixture.h"
 #include "tools/pictures/stock_pictures.h"
 #include "vocabulary/installed_options.h"
+#include "vocabulary/localization.h"
 #include "vocabulary/ppd_bridge.h"
+#include "vocabulary/setting_maps.h"
 
 using toolkit::Menu;
 using toolkit::View;
@@ -159,6 +161,15 @@ TEST_F(StockSummaryTest, ShownOneLineEachOrAsTheSettingItUses) {
       noErr);
   ASSERT_EQ(ShowStockSummary(FeaturesBundle(), label, &job, kJobContextJob), noErr);
   EXPECT_EQ(label->text(), "- White\n- Plain");
+}
+
+TEST(StockStrings, EveryKeyHasAnEnglishText) {
+  for (const char* key :
+       {":", "StockName", "StockColor", "StockTypePrecutTab", "UseJobSetting", "PrinterDefault",
+        "OtherSize", "OtherColor", "OtherType", "Tray 6 Inserter Value"}) {
+    SCOPED_TRACE(key);
+    EXPECT_NE(LocalizedText(FeaturesBundle(), key), kStringNotFound);
+  }
 }
 
 // Every picture the rule can name is one the generator draws.
