@@ -1,7 +1,7 @@
 # A test copy of the features bundle: the panel shell with the test panels in place of
-# the built-in ones, and the shipped bundle's resources. Built under testplugins/, never
+# the built-in ones, and the shipped bundle's resources. Built under shell-testplugins/, never
 # shipped.
-set(shell_test_contents ${CMAKE_BINARY_DIR}/testplugins/ombrelfeatures.plugin/Contents)
+set(shell_test_contents ${CMAKE_BINARY_DIR}/shell-testplugins/ombrelfeatures.plugin/Contents)
 add_library(shell_test_bundle MODULE ${CMAKE_CURRENT_LIST_DIR}/test_panels.cpp)
 # Whole, as the real bundle links them: the factory and the shell's operations are only
 # found through dlsym and the plug-in frame.
@@ -27,7 +27,7 @@ ombrel_test(panel_shell_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/panel_shell_test.
             LIBS ombrel_host ombrel_toolkit)
 target_include_directories(panel_shell_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/cf)
 target_compile_definitions(panel_shell_test PRIVATE
-  SHELL_TEST_PLUGINS="${CMAKE_BINARY_DIR}/testplugins"
+  SHELL_TEST_PLUGINS="${CMAKE_BINARY_DIR}/shell-testplugins"
   PDEHOST="$<TARGET_FILE:pdehost>")
 add_dependencies(panel_shell_test shell_test_bundle pdehost)
 

@@ -2,12 +2,17 @@
 // features bundle whose panels log what reaches them.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "host/plugin_loader.h"
 #include "platform/cf/diagnostics.h"
+#include "platform/cf/plist.h"
 #include "platform/toolkit/actions.h"
 #include "platform/toolkit/modal.h"
 #include "test_support.h"
@@ -514,6 +519,70 @@ TEST_F(Dialog, HelpAndMenuEnabling) {
   EXPECT_EQ(toolkit::SendEventToEventTarget(&enable, Find(kShell, 10)), noErr);
   // Other commands go on to the dialog.
   EXPECT_EQ(toolkit::ProcessCommand(window_, FourCC("what")), toolkit::eventNotHandledErr);
+}
+
+// Reads a command's standard output and error; the exit status in *status.
+std::string RunCommand(const std::string& command, int* status) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  const int raw = pclose(p);
+  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return out;
+}
+
+// The print dialog stand-in plays a user who switches panels, is stopped once by the
+// secure-print check and then prints; the ticket it writes is read back by plistutil.
+TEST(Pdehost, ScenarioSwitchesPanelsAndPrints) {
+  TempDir dir;
+  WriteText(dir / "route",
+            "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n"
+            "lo\t00000000\t0100007F\t0003\t0\t0\t0\t00000000\n");
+  WriteText(dir / "job.txt",
+            "show \"Printer Features\"\n"
+            "panel \"Image Options\"\n"
+            "panel \"Paper/Output\"\n"
+            "pick \"Secure Print\" in \"Job Type:\"\n"
+            "print\n"
+            "answer default\n"
+            "type \"1234\" into \"Passcode:\"\n"
+            "panel \"Advanced\"\n"
+            "print\n");
+  const std::string command =
+      "env OMBREL_CONSOLE_USER=bob OMBREL_COMPUTER_NAME=Studio OMBREL_ROUTE_TABLE=" +
+      (dir / "route") + " " + PDEHOST + " --plugins " + SHELL_TEST_PLUGINS + " --ppd " +
+      OMBREL_TEST_DATA + "/ppd/ombrel-md4410.ppd --scenario " + (dir / "job.txt") + " --out " +
+      (dir / "out.plist");
+  int status = -1;
+  const std::string log = RunCommand(command, &status);
+  ASSERT_EQ(status, 0) << log;
+  EXPECT_NE(log.find("alert \"Secure Print needs a passcode\""), std::string::npos) << log;
+
+  const std::string xml = RunCommand("plistutil -f xml -i " + (dir / "out.plist"), &status);
+  ASSERT_EQ(status, 0) << xml;
+  std::string error;
+  auto plist = cf::PropertyListCreateFromXMLData(
+      std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()), &error);
+  const cf::Dictionary* ticket = cf::Cast<cf::Dictionary>(plist.get());
+  ASSERT_TRUE(ticket) << error;
+  auto text = [&](const char* key) {
+    const cf::String* value = ticket->get<cf::String>(key);
+    return value ? value->str() : std::string("<none>");
+  };
+  EXPECT_EQ(text("com.ombrel.print.ControllerInformation.ControllerFamily"), "Green");
+  EXPECT_EQ(text("com.ombrel.print.ControllerInformation.ControllerVersion"), "7.0");
+  EXPECT_EQ(text("com.ombrel.print.ClientInformation.UserName"), "bob");
+  EXPECT_EQ(text("com.ombrel.print.ClientInformation.ComputerName"), "Studio");
+  EXPECT_EQ(text("com.ombrel.print.ClientInformation.IPAddress"), "127.0.0.1");
+  const cf::Dictionary* opif = ticket->get<cf::Dictionary>("com.ombrel.print.OPIFOptions");
+  ASSERT_TRUE(opif);
+  for (const char* key : {"OPIFOptionCovers", "OPIFOptionExceptions", "OPIFOptionInserts"})
+    EXPECT_TRUE(cf::IsTrue(opif->get(key))) << key;
+  // The panel shown last wrote last; the passcode reached the ticket before Print.
+  EXPECT_EQ(text("com.ombrel.print.TestLastWriter"), "Advanced");
+  EXPECT_EQ(text("com.ombrel.print.TestPasscode"), "1234");
 }
 
 }  // namespace
