@@ -1,6 +1,17 @@
 #include "platform/print/session.h"
 
 namespace print {
+namespace {
+
+// The print dialog keeps the chosen PPD option of every main keyword in the print
+// settings, so they always hold a PPD dictionary, empty until a choice is made.
+void EnsurePPDDict(Ticket& settings) {
+  const cf::Dictionary* dict = nullptr;
+  if (settings.getPPDDict(&dict) == noErr && dict) return;
+  (void)settings.setPPDDict("com.apple.print", cf::MutableDictionary::Create().get(), false);
+}
+
+}  // namespace
 
 Session::Session() {
   auto pageFormat = std::make_unique<Ticket>(kPMPageFormatTicketType);
@@ -15,7 +26,9 @@ Session::Session() {
     const auto handle = static_cast<std::int32_t>(tickets_.size());
     data_.emplace(name, cf::Number::CreateInteger(handle, cf::kCFNumberSInt32Type));
   };
-  add(kPMPrintSettingsTicketName, std::make_unique<Ticket>(kPMPrintSettingsTicketType));
+  auto settings = std::make_unique<Ticket>(kPMPrintSettingsTicketType);
+  EnsurePPDDict(*settings);
+  add(kPMPrintSettingsTicketName, std::move(settings));
   add(kPMPageFormatTicketName, std::move(pageFormat));
   add(kPMPrinterInfoTicketName, std::make_unique<Ticket>(kPMPrinterInfoTicketType));
 }
@@ -54,6 +67,7 @@ OSStatus Session::replaceTicket(std::string_view name, std::unique_ptr<Ticket> t
     auto number = cf::Cast<cf::Number>(data_.find(name)->second.get());
     auto handle = number ? number->int32Value() : std::nullopt;
     if (!handle || !ticketForHandle(*handle)) return paramErr;
+    if (name == kPMPrintSettingsTicketName) EnsurePPDDict(*ticket);
     tickets_[static_cast<std::size_t>(*handle) - 1] = std::move(ticket);
     return noErr;
   }

@@ -149,4 +149,22 @@ TEST(Session, HandsOutTicketsAsHandlesNotAddresses) {
   EXPECT_EQ(session.ticketForHandle(*handle->int32Value()), raw) << "the handle stays the same";
 }
 
+// Panels store PPD choices only into an existing PPD dictionary, so the print settings
+// must always hold one, also after a ticket read from a file replaced them.
+TEST(Session, PrintSettingsAlwaysHoldAPPDDictionary) {
+  print::Session session;
+  const cf::Dictionary* dict = nullptr;
+  ASSERT_EQ(session.ticket(print::kPMPrintSettingsTicketName)->getPPDDict(&dict), noErr);
+  ASSERT_TRUE(dict);
+  EXPECT_EQ(dict->count(), 0);
+
+  ASSERT_EQ(
+      session.replaceTicket(print::kPMPrintSettingsTicketName,
+                            std::make_unique<print::Ticket>(print::kPMPrintSettingsTicketType)),
+      noErr);
+  dict = nullptr;
+  ASSERT_EQ(session.ticket(print::kPMPrintSettingsTicketName)->getPPDDict(&dict), noErr);
+  EXPECT_TRUE(dict);
+}
+
 }  // namespace
