@@ -49,7 +49,11 @@ class ScenarioTest : public ::testing::Test {
                    (dir / "out.plist") + " " + extra);
   }
   Output Pdehost(const std::string& args) {
-    const std::string command = "OMBREL_URL_OPENER=" + (dir / "open.sh") + " " + PDEHOST +
+    // Under the sanitizers: fontconfig keeps its configuration in blocks nothing points
+    // to any more (tests/toolkit/font_caches.cpp).
+    WriteText(dir / "lsan.supp", "leak:libfontconfig.so\n");
+    const std::string command = "LSAN_OPTIONS=suppressions=" + (dir / "lsan.supp") +
+                                " OMBREL_URL_OPENER=" + (dir / "open.sh") + " " + PDEHOST +
                                 " --plugins " + SCENARIO_BUNDLES + " " + args + " 2>" +
                                 (dir / "err.txt");
     Output o;
