@@ -96,9 +96,10 @@ void Sync(YASTControlVars& vars) {
 void Draw(YASTControlVars& vars, graphics::Context& context) {
   const Rect at = toolkit::ViewDrawingBounds(*vars.control);
   const double dx = at.x - vars.control->bounds().x, dy = at.y - vars.control->bounds().y;
-  vars.textObject->draw(context, dx, dy);
   const Rect frame{vars.focusRect.x + dx, vars.focusRect.y + dy, vars.focusRect.width,
                    vars.focusRect.height};
+  context.fillRect(frame, vars.textObject->background());  // the strip around the text too
+  vars.textObject->draw(context, dx, dy);
   context.strokeRect(frame, vars.isActive ? kFrameInk : kInactiveFrameInk);
   vars.focusDrawn = vars.drawFocusBox && vars.isFocused && vars.isActive;
   if (vars.focusDrawn) {
