@@ -38,15 +38,15 @@ struct StockMenuBinding {
 };
 
 // Fill menu with the current printer's choices of "PageSize", "MediaType" or
-// "MediaColor" (commands 'Ssiz', 'Styp', 'Sclr'; constraints not applied), adjusted for
-// the context: special pages get a "UseJobSetting" item (value kUnsetValue) on top and
-// lose "SystemDefault" and "Unspecified"; covers see "Custom" size disabled. Return the
-// item count; 0 for a null menu.
+// "MediaColor" (commands 'Ssiz', 'Styp', 'Sclr'; constraints not applied). For special
+// pages each gets a "UseJobSetting" item (value kUnsetValue) on top, the type menu loses
+// "SystemDefault" and "Unspecified" and the colour menu "Unspecified"; covers see the
+// "Custom" size disabled. Return the item count; 0 for a null menu.
 int PopulateStockSizeMenu(toolkit::Menu* menu, const cf::Bundle* bundle, JobContext context);
 int PopulateStockTypeMenu(toolkit::Menu* menu, const cf::Bundle* bundle, JobContext context);
 int PopulateStockColorMenu(toolkit::Menu* menu, const cf::Bundle* bundle, JobContext context);
 
-// Empties menu and builds the stock button's menu: "OtherSize" (special pages only),
+// Empties menu and builds the stock button's menu: "OtherSize" (all but the job),
 // "OtherColor" and "OtherType" with their submenus, two separators, and for covers and
 // inserts the installed post-print inserter ('Ssrc', value 10). Nothing for a null menu.
 void PopulateStockMenu(toolkit::Menu* menu, const cf::Bundle* bundle, JobContext context,
@@ -68,7 +68,8 @@ void FinalizeStockSizeMenuButton(StockMenuBinding* binding);
 // (userData), refreshes the summary and the picture, and leaves the command unhandled
 // so menu tracking completes. A command without its menu item gives
 // eventParameterNotFoundErr and leaves the stock alone. The enable-items event of the
-// binding's menus is answered noErr, so item states set here stay.
+// binding's menus is answered noErr, so item states set here stay. A dialog whose own
+// controls post 'Sdef' or 'Sadv' installs it on its window with the binding.
 OSStatus StockMenuCommandEventHandler(toolkit::EventHandlerCallRef next, toolkit::Event* event,
                                       void* userData);
 // Draws the binding's stock picture (userData) when its view is drawn, then leaves the

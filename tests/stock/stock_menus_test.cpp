@@ -493,6 +493,28 @@ TEST_F(StockButtonTest, MenusKeepTheirItemStates) {
   EXPECT_EQ(toolkit::SendEventToEventTarget(&e, button_), toolkit::eventNotHandledErr);
 }
 
+// A dialog's own Defaults button reaches the handler once the dialog installs it on
+// its window.
+TEST_F(StockButtonTest, DefaultsFromAControlOfTheWindow) {
+  View* defaults = nullptr;
+  ASSERT_EQ(toolkit::CreateView(window_, nullptr, toolkit::ViewKind::kPushButton, {150, 20, 80, 20},
+                                &defaults),
+            noErr);
+  defaults->setCommand(kStockDefaultsCommand);
+  toolkit::EventHandlerRef ref = 0;
+  ASSERT_EQ(toolkit::InstallEventHandler(
+                window_, StockMenuCommandEventHandler,
+                {{toolkit::kEventClassCommand, toolkit::kEventCommandProcess}}, &binding_, &ref),
+            noErr);
+  stock_.setColor(3);
+  stock_.setCustomName("Library Gloss");
+  ASSERT_EQ(toolkit::ClickView(defaults), noErr);
+  EXPECT_EQ(stock_.color(), kUnset);
+  EXPECT_EQ(stock_.customName()->str(), "");
+  EXPECT_EQ(Shown(), "Use Job Setting");
+  EXPECT_EQ(toolkit::RemoveEventHandler(ref), noErr);
+}
+
 TEST_F(StockButtonTest, SizeOnlyPopupAndPictureOnlyBindings) {
   View* popup = nullptr;
   ASSERT_EQ(toolkit::CreateView(window_, nullptr, toolkit::ViewKind::kPopupButton,
