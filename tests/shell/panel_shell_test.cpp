@@ -550,11 +550,14 @@ TEST(Pdehost, ScenarioSwitchesPanelsAndPrints) {
             "type \"1234\" into \"Passcode:\"\n"
             "panel \"Advanced\"\n"
             "print\n");
+  // Under the sanitizers: fontconfig keeps its configuration in blocks nothing points to
+  // any more (tests/toolkit/font_caches.cpp).
+  WriteText(dir / "lsan.supp", "leak:libfontconfig.so\n");
   const std::string command =
-      "env OMBREL_CONSOLE_USER=bob OMBREL_COMPUTER_NAME=Studio OMBREL_ROUTE_TABLE=" +
-      (dir / "route") + " " + PDEHOST + " --plugins " + SHELL_TEST_PLUGINS + " --ppd " +
-      OMBREL_TEST_DATA + "/ppd/ombrel-md4410.ppd --scenario " + (dir / "job.txt") + " --out " +
-      (dir / "out.plist");
+      "env LSAN_OPTIONS=suppressions=" + (dir / "lsan.supp") +
+      " OMBREL_CONSOLE_USER=bob OMBREL_COMPUTER_NAME=Studio OMBREL_ROUTE_TABLE=" + (dir / "route") +
+      " " + PDEHOST + " --plugins " + SHELL_TEST_PLUGINS + " --ppd " + OMBREL_TEST_DATA +
+      "/ppd/ombrel-md4410.ppd --scenario " + (dir / "job.txt") + " --out " + (dir / "out.plist");
   int status = -1;
   const std::string log = RunCommand(command, &status);
   ASSERT_EQ(status, 0) << log;
