@@ -73,9 +73,21 @@ OSStatus ChooseMenuItem(View* view, std::uint16_t item) {
   if (view->kind() != ViewKind::kPopupButton && view->kind() != ViewKind::kBevelButton)
     return paramErr;
   Menu* menu = view->menu();
+  if (!menu->item(item)) return paramErr;
+  if (!Reachable(view)) return errControlDisabled;
+  // The menu opens: its handlers may set the items' states first.
+  Event enable;
+  enable.eventClass = kEventClassMenu;
+  enable.kind = kEventMenuEnableItems;
+  enable.menu = menu;
+  enable.control = view;
+  enable.window = view->window();
+  (void)SendEventToEventTarget(&enable, menu);
+  // A handler may have changed the menu or let the view go.
+  if (!Application::Get().owns(enable.window) || view->menu() != menu) return paramErr;
   const Menu::Item* chosen = menu->item(item);
   if (!chosen) return paramErr;
-  if (!Reachable(view) || !chosen->enabled || chosen->separator) return errControlDisabled;
+  if (!chosen->enabled || chosen->separator) return errControlDisabled;
   const FourCharCode command = chosen->command;
   if (view->kind() == ViewKind::kPopupButton) {
     view->setValue(item);

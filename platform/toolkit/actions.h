@@ -27,9 +27,11 @@ namespace toolkit {
 // image view, then sends the control hit and command as SendControlHit does. Popups and
 // tabs have their own actions below; other kinds give paramErr.
 [[nodiscard]] OSStatus ClickView(View* view);
-// Chooses a menu item of a popup (which then shows it) or bevel button: the control hit
-// goes first, then the item's command (with the menu and item). paramErr for another
-// kind or a number out of range; errControlDisabled for a disabled item or separator.
+// Chooses a menu item of a popup (which then shows it) or bevel button. The menu's
+// enable-items event goes first (to the menu, then the view and on up), so handlers can
+// set the items' states; then the control hit, then the item's command (with the menu
+// and item). paramErr for another kind or a number out of range (also when a handler
+// took the menu away); errControlDisabled for a disabled item or separator.
 [[nodiscard]] OSStatus ChooseMenuItem(View* view, std::uint16_t item);
 // Clicks tab number tab (from 1) of a tab control, then sends the control hit.
 [[nodiscard]] OSStatus ClickTab(View* tabControl, std::int32_t tab);

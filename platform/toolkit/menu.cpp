@@ -88,6 +88,7 @@ OSStatus Menu::setSubmenu(std::uint16_t n, std::unique_ptr<Menu> submenu) {
   Item* i = item(n);
   if (!i) return paramErr;
   i->submenu = std::move(submenu);
+  if (i->submenu) i->submenu->setOwner(this);
   return noErr;
 }
 

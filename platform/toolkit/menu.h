@@ -2,6 +2,9 @@
 //
 // Items are numbered from 1 as the user sees them; 0 and numbers past the count name no
 // item, and every accessor answers them with a neutral value instead of failing.
+//
+// A menu is an event target: handlers on it see its enable-items event first, which
+// then goes on to the menu holding it as a submenu, or to the view it belongs to.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +15,11 @@
 
 #include "platform/cf/fourcc.h"
 #include "platform/cf/status.h"
+#include "platform/toolkit/events.h"
 
 namespace toolkit {
 
-class Menu {
+class Menu final : public EventTarget {
  public:
   struct Item {
     std::string text;
@@ -31,6 +35,10 @@ class Menu {
   explicit Menu(std::string title) : title_(std::move(title)) {}
   Menu(const Menu&) = delete;
   Menu& operator=(const Menu&) = delete;
+  // The menu or view that holds this menu, or null.
+  EventTarget* nextTarget() const override { return owner_; }
+  // Set by whoever takes the menu in (a view, or a menu for its submenu).
+  void setOwner(EventTarget* owner) { owner_ = owner; }
 
   const std::string& title() const { return title_; }
   // Appends an item and returns its number.
@@ -76,6 +84,7 @@ class Menu {
   std::string title_;
   std::vector<Item> items_;
   std::uintptr_t refValue_ = 0;
+  EventTarget* owner_ = nullptr;
 };
 
 }  // namespace toolkit

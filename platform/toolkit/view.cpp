@@ -156,6 +156,7 @@ void View::moveBy(double dx, double dy) {
 
 void View::setMenu(std::unique_ptr<Menu> menu) {
   menu_ = std::move(menu);
+  if (menu_) menu_->setOwner(this);
   menuChanged();
 }
 

@@ -169,6 +169,36 @@ TEST_F(EventsTest, UnreachableControlsRefuseAndSendNothing) {
   EXPECT_EQ(ViewOf(window, "Test", 16)->value(), 0);
 }
 
+TEST_F(EventsTest, AMenuAsksItsHandlersBeforeItOpens) {
+  View* bevel = ViewOf(window, "Test", 21);  // inside the group box
+  // The box turns the first item off whenever the menu opens.
+  auto disableFirst = [](EventHandlerCallRef, Event* e, void*) -> OSStatus {
+    if (e->menu) (void)e->menu->setItemEnabled(1, false);
+    return noErr;
+  };
+  ASSERT_EQ(InstallEventHandler(ViewOf(window, "Test", 20), disableFirst,
+                                {{kEventClassMenu, kEventMenuEnableItems}}, nullptr, nullptr),
+            noErr);
+  Tap onMenu{"menu", &trace, eventNotHandledErr};
+  const std::vector<EventTypeSpec> menuEvents = {{kEventClassMenu, kEventMenuEnableItems}};
+  ASSERT_EQ(InstallEventHandler(bevel->menu(), Record, menuEvents, &onMenu, nullptr), noErr);
+  EXPECT_EQ(ChooseMenuItem(bevel, 1), errControlDisabled);
+  EXPECT_EQ(bevel->menuValue(), 0);
+  EXPECT_EQ(trace.seen, (std::vector<std::string>{"menu:menu/8"}));
+  EXPECT_EQ(ChooseMenuItem(bevel, 2), noErr);
+  EXPECT_EQ(bevel->menuValue(), 2);
+  // Answered on the menu, the event goes no further and the item stays as it is.
+  onMenu.answer = noErr;
+  ASSERT_EQ(bevel->menu()->setItemEnabled(1, true), noErr);
+  EXPECT_EQ(ChooseMenuItem(bevel, 1), noErr);
+  EXPECT_EQ(bevel->menuValue(), 1);
+  // A submenu's events go on to the menu holding it.
+  Menu* menu = bevel->menu();
+  ASSERT_EQ(menu->setSubmenu(1, std::make_unique<Menu>("Inner")), noErr);
+  EXPECT_EQ(menu->submenu(1)->nextTarget(), menu);
+  EXPECT_EQ(menu->nextTarget(), bevel);
+}
+
 TEST_F(EventsTest, ATextHandlerCanRefuseCharacters) {
   // Digits only, as input limiting does it.
   auto digits = [](EventHandlerCallRef, Event* e, void*) -> OSStatus {
