@@ -85,7 +85,9 @@ TEST(Loader, LoadingAndUnloadingBalanceTheInstanceCount) {
     EXPECT_EQ(v.buildVersionMajor, 1);
     EXPECT_EQ(v.baseVersionMajor, 1);
 
+    // The shell starts only on a printer of its maker.
     print::Session session;
+    session.setCurrentPrinter({"md4410", std::string(OMBREL_TEST_DATA) + "/ppd/ombrel-md4410.ppd"});
     std::vector<std::string> log;
     EXPECT_EQ(host::RunCallSequence(*plugin, session, nullptr, &log), noErr);
     EXPECT_FALSE(log.empty());
@@ -122,7 +124,8 @@ TEST(Pdehost, ListsTheBundles) {
 
 TEST(Pdehost, CarriesATicketThroughTheCallSequence) {
   TempDir dir;
-  WriteText(dir / "printer.ppd", "*PPD-Adobe: \"4.3\"\n");
+  std::filesystem::copy_file(std::string(OMBREL_TEST_DATA) + "/ppd/ombrel-md4410.ppd",
+                             dir / "printer.ppd");
   print::Ticket in(print::kPMPrintSettingsTicketType);
   ASSERT_EQ(in.setString("com.ombrel.printingmanager", "com.ombrel.print.Kept", "yes", false),
             noErr);
