@@ -9,12 +9,6 @@
 #include "platform/toolkit/layout.h"
 #include "platform/toolkit/render.h"
 
-// Fontconfig, set up by pango on a thread of its own, keeps its configuration for the
-// life of the process in blocks nothing points to any more.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   cf::SetDiagnosticSink([](std::string_view) {});
   const std::string_view text(reinterpret_cast<const char*>(data), size);
