@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "tools/pictures/separator_pictures.h"
 #include "tools/pictures/stock_pictures.h"
 #include "tools/pictures/writers.h"
 
@@ -196,6 +197,8 @@ std::vector<Picture> FeaturesPictures() {
   }
   // The stock pictures: base sheets and their overlays.
   for (auto& picture : StockPictures()) all.push_back(std::move(picture));
+  // The transparency separators dialog.
+  for (auto& picture : SeparatorPictures()) all.push_back(std::move(picture));
   return all;
 }
 
