@@ -41,7 +41,8 @@ OSStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes
   return noErr;
 }
 
-OSStatus WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+OSStatus WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                             unsigned mode) {
   std::string temp = path + ".XXXXXX";
   Fd f{::mkstemp(temp.data())};
   if (f.fd < 0) return ioErr;
@@ -55,8 +56,7 @@ OSStatus WriteFileAtomically(const std::string& path, std::span<const std::uint8
     else
       done += static_cast<std::size_t>(n);
   }
-  // Readable by everyone who may print, as the shared stores must be.
-  ok = ok && ::fchmod(f.fd, 0644) == 0 && ::fsync(f.fd) == 0;
+  ok = ok && ::fchmod(f.fd, static_cast<mode_t>(mode)) == 0 && ::fsync(f.fd) == 0;
   ok = ::close(std::exchange(f.fd, -1)) == 0 && ok;
   if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());

@@ -265,12 +265,15 @@ Ref<Object> PropertyListCreateFromFile(const std::string& path, OSStatus* status
   return nullptr;
 }
 
-OSStatus PropertyListWriteToFile(const Object* value, const std::string& path, std::string* error) {
+OSStatus PropertyListWriteToFile(const Object* value, const std::string& path, std::string* error,
+                                 unsigned mode) {
   auto xml = PropertyListCreateXMLData(value, error);
   if (!xml) return paramErr;
-  const OSStatus err = WriteFileAtomically(
-      path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(xml->data()),
-                                          xml->size()));
+  const OSStatus err =
+      WriteFileAtomically(path,
+                          std::span<const std::uint8_t>(
+                              reinterpret_cast<const std::uint8_t*>(xml->data()), xml->size()),
+                          mode);
   if (err != noErr) SetError(error, path + ": cannot be written");
   return err;
 }

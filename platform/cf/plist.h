@@ -29,9 +29,9 @@ Ref<Object> PropertyListCreateFromFile(const std::string& path, OSStatus* status
                                        std::string* error);
 
 // Writes value as XML to path atomically (a temporary file in the same folder, then a
-// rename), so the old file survives any failure. Returns noErr, paramErr for a value a
-// property list cannot hold, or ioErr.
+// rename), so the old file survives any failure; the file gets the permission bits mode.
+// Returns noErr, paramErr for a value a property list cannot hold, or ioErr.
 [[nodiscard]] OSStatus PropertyListWriteToFile(const Object* value, const std::string& path,
-                                               std::string* error);
+                                               std::string* error, unsigned mode = 0644);
 
 }  // namespace cf

@@ -264,7 +264,8 @@ std::unique_ptr<Ticket> Ticket::CreateFromPropertyList(const cf::Dictionary* pli
 }
 
 OSStatus Ticket::writeToFile(const std::string& path, std::string* error) const {
-  return cf::PropertyListWriteToFile(createPropertyList().get(), path, error);
+  // Print settings may hold passcodes: only their owner reads the file.
+  return cf::PropertyListWriteToFile(createPropertyList().get(), path, error, 0600);
 }
 
 std::unique_ptr<Ticket> Ticket::CreateFromFile(const std::string& path, OSStatus* status,

@@ -101,7 +101,8 @@ class Ticket {
   // not a ticket's.
   static std::unique_ptr<Ticket> CreateFromPropertyList(const cf::Dictionary* plist,
                                                         std::string* error);
-  // The XML file forms of the two above (the file is written atomically).
+  // The XML file forms of the two above (the file is written atomically, readable by
+  // its owner only).
   [[nodiscard]] OSStatus writeToFile(const std::string& path, std::string* error) const;
   static std::unique_ptr<Ticket> CreateFromFile(const std::string& path, OSStatus* status,
                                                 std::string* error);

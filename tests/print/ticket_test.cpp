@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/cf/plist.h"
 #include "platform/print/session.h"
@@ -91,6 +92,10 @@ TEST(Ticket, PropertyListFormRoundTripsWithNestedTicketsAndClients) {
 
   testing_support::TempDir dir;
   ASSERT_EQ(pageFormat->writeToFile(dir / "pf.plist", nullptr), noErr);
+  // Tickets may hold passcodes, so nobody but their owner reads the file.
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "pf.plist").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
   OSStatus status = -1;
   std::string error;
   auto back = print::Ticket::CreateFromFile(dir / "pf.plist", &status, &error);
