@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,12 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: pdehost --plugins DIR --list\n"
-    "       pdehost --plugins DIR --ppd FILE [--ticket IN.plist] [--out OUT.plist]\n"
+    "       pdehost --plugins DIR [--ppd FILE] [--ticket IN.plist] [--out OUT.plist]\n"
     "               [--bundle IDENTIFIER] [--scenario FILE [--screenshots DIR]] [--open-help]\n"
     "       pdehost --plugins DIR --open-help [PAGE[#ANCHOR]] [--bundle IDENTIFIER]\n"
     "  --list         print each bundle's identifier, factory identifier and API version\n"
-    "  --ppd          the current printer's PPD file\n"
+    "  --ppd          the current printer's PPD file (default: the sample printer installed\n"
+    "                 with pdehost, share/pdehost/ombrel-md4410-full.ppd)\n"
     "  --ticket       a print-settings ticket to start from (XML property list)\n"
     "  --out          where to write the resulting print-settings ticket (default: standard\n"
     "                 output)\n"
@@ -80,7 +82,16 @@ bool Parse(int argc, char** argv, Options* o) {
     std::fprintf(stderr, "pdehost: a help page is opened without --ppd\n");
     return false;
   }
-  return !o->plugins.empty() && (o->list || o->openHelp || !o->ppd.empty());
+  return !o->plugins.empty();
+}
+
+// The printer a run without --ppd drives: the full-featured sample printer, installed
+// beside pdehost (bin/../share/pdehost/).
+std::string DefaultPrinterPPD() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "ombrel-md4410-full.ppd";
+  return (self.parent_path().parent_path() / "share/pdehost/ombrel-md4410-full.ppd").string();
 }
 
 // Help requests open in the browser with --open-help; otherwise they are only reported.
@@ -146,7 +157,8 @@ int main(int argc, char** argv) {
     return loaded.errors.empty() ? 0 : 1;
   }
   SetUpHelp(options.openHelp);
-  if (options.ppd.empty()) return OpenHelp(loaded, options);
+  if (options.ppd.empty() && options.openHelp) return OpenHelp(loaded, options);
+  if (options.ppd.empty()) options.ppd = DefaultPrinterPPD();
 
   if (FILE* f = std::fopen(options.ppd.c_str(), "r")) {
     std::fclose(f);

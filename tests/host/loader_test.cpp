@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -149,6 +150,19 @@ TEST(Pdehost, CarriesATicketThroughTheCallSequence) {
   o = RunPdehost(common.substr(0, common.find(" --ppd")) + " --ppd " + (dir / "missing.ppd"));
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.out.find("missing.ppd: cannot open the PPD file"), std::string::npos) << o.out;
+}
+
+// Without --ppd the run drives the sample printer installed with pdehost, a printer of
+// the maker that the shell accepts; the ticket file is its owner's only.
+TEST(Pdehost, RunsOnTheInstalledDefaultPrinter) {
+  TempDir dir;
+  const Output o =
+      RunPdehost("--plugins " + std::string(OMBREL_PLUGIN_DIR) + " --out " + (dir / "out.plist"));
+  ASSERT_EQ(o.status, 0) << o.out;
+  EXPECT_EQ(o.out.find("failed"), std::string::npos) << o.out;
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "out.plist").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace
