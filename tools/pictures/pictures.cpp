@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "tools/pictures/paperoutput_pictures.h"
 #include "tools/pictures/separator_pictures.h"
 #include "tools/pictures/stock_pictures.h"
 #include "tools/pictures/writers.h"
@@ -199,6 +200,8 @@ std::vector<Picture> FeaturesPictures() {
   for (auto& picture : StockPictures()) all.push_back(std::move(picture));
   // The transparency separators dialog.
   for (auto& picture : SeparatorPictures()) all.push_back(std::move(picture));
+  // The Paper/Output panel's job type, two-sided and colour pictures.
+  for (auto& picture : PaperOutputPictures()) all.push_back(std::move(picture));
   return all;
 }
 
