@@ -1,0 +1,164 @@
+// The example scenarios of examples/, played by pdehost on the default sample printer
+// with the shipped bundle; each written ticket is checked entry by entry.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/print/ticket.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::WriteText;
+
+const std::string kExamples = std::string(OMBREL_SOURCE_DIR) + "/examples/";
+const std::string kPrinter = std::string(OMBREL_TEST_DATA) + "/ppd/ombrel-md4410-full.ppd";
+
+// Runs a command; its standard output and error, the exit status in *status.
+std::string RunCommand(const std::string& command, int* status) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  const int raw = pclose(p);
+  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return out;
+}
+
+struct Entry {
+  const char* key;       // a ticket key, "JobType/KEY" inside the job type, or "PPD/KEYWORD"
+  const char* expected;  // the value as text; null: the entry must be absent
+};
+
+struct Example {
+  const char* scenario;
+  const char* ticketIn;  // a ticket to start from, or null
+  std::vector<Entry> entries;
+};
+
+// The entry's value as text ("true", "3", "Top"), or null when it is absent.
+std::optional<std::string> Text(const print::Ticket& ticket, const std::string& key) {
+  const cf::Object* value = nullptr;
+  if (key.rfind("PPD/", 0) == 0) {
+    const cf::Dictionary* ppd = nullptr;
+    if (ticket.getPPDDict(&ppd) != noErr) return std::nullopt;
+    value = ppd->get(key.substr(4));
+  } else if (key.rfind("JobType/", 0) == 0) {
+    const cf::Dictionary* job = nullptr;
+    if (ticket.getDictionary("com.ombrel.print.JobType", &job) != noErr) return std::nullopt;
+    value = job->get(key.substr(8));
+  } else if (key.rfind("Stock/", 0) == 0) {
+    const cf::Dictionary* stock = nullptr;
+    if (ticket.getDictionary("com.ombrel.print.JobLevelStock", &stock) != noErr)
+      return std::nullopt;
+    value = stock->get(key.substr(6));
+  } else if (ticket.getValue(key, &value) != noErr) {
+    return std::nullopt;
+  }
+  if (!value) return std::nullopt;
+  return value->description();
+}
+
+class Examples : public ::testing::TestWithParam<Example> {};
+
+TEST_P(Examples, WriteTheirTicket) {
+  const Example& example = GetParam();
+  TempDir dir;
+  // Under the sanitizers: fontconfig keeps its configuration in blocks nothing points to.
+  WriteText(dir / "lsan.supp", "leak:libfontconfig.so\n");
+  std::string command = "env LSAN_OPTIONS=suppressions=" + (dir / "lsan.supp") + " " + PDEHOST +
+                        " --plugins " + OMBREL_PLUGIN_DIR + " --ppd " + kPrinter + " --scenario " +
+                        kExamples + example.scenario + " --screenshots " + (dir / "shots") +
+                        " --out " + (dir / "ticket.plist");
+  if (example.ticketIn) command += " --ticket " + kExamples + example.ticketIn;
+  int status = -1;
+  const std::string log = RunCommand(command, &status);
+  ASSERT_EQ(status, 0) << log;
+
+  // The ticket may hold a passcode: only its owner reads it.
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "ticket.plist").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(std::filesystem::is_empty(dir / "shots"));
+
+  OSStatus err = noErr;
+  std::string error;
+  auto ticket = print::Ticket::CreateFromFile(dir / "ticket.plist", &err, &error);
+  ASSERT_TRUE(ticket) << error;
+  for (const Entry& entry : example.entries) {
+    SCOPED_TRACE(entry.key);
+    const auto value = Text(*ticket, entry.key);
+    if (!entry.expected) {
+      EXPECT_FALSE(value) << *value;
+    } else {
+      ASSERT_TRUE(value);
+      EXPECT_EQ(*value, entry.expected);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, Examples,
+    ::testing::Values(Example{"paper-output.txt",
+                              nullptr,
+                              {{"JobType/JobType", "8"},
+                               {"JobType/UseJobName", "true"},
+                               {"JobType/MediaType", "1"},
+                               {"JobType/SaveDisposition", nullptr},
+                               {"JobType/SavedJobName", nullptr},
+                               {"JobType/SecurePrintPassword", nullptr},
+                               {"PPD/Duplex", "DuplexNoTumble"},
+                               {"com.ombrel.print.FinishingDuplex", "2"},
+                               {"com.apple.print.PrintSettings.PMDuplexing", "2"},
+                               {"PPD/OBColorMode", "Grayscale"},
+                               {"PPD/OutputBin", "Top"},
+                               {"PPD/MediaColor", "White"},
+                               {"PPD/MediaType", "Standard"},
+                               {"PPD/OBSlipSheetPrint", "None"},
+                               {"PPD/OBSlipSheetSource", nullptr},
+                               {"Stock/Size", "1"},
+                               {"Stock/Color", "1"},
+                               {"Stock/Type", "1"},
+                               {"com.ombrel.print.BookletLayout", "false"},
+                               {"com.ombrel.print.BookletForceNewSize", nullptr},
+                               {"com.ombrel.print.ControllerInformation.ControllerFamily",
+                                "Green"}}},
+                      Example{"saved-job.txt",
+                              nullptr,
+                              {{"JobType/JobType", "3"},
+                               {"JobType/SaveDisposition", "1"},
+                               {"JobType/UseJobName", "true"},
+                               {"JobType/SavedJobName", nullptr},
+                               {"JobType/SavedJobLocation", nullptr},
+                               {"PPD/Duplex", "DuplexTumble"},
+                               {"com.ombrel.print.FinishingDuplex", "3"},
+                               {"PPD/OutputBin", "Stacker"},
+                               {"PPD/OBColorMode", "Color"}}},
+                      Example{"separators.txt",
+                              "transparencies.plist",
+                              {{"PPD/MediaType", "Transparency"},
+                               {"Stock/Type", "2"},
+                               {"PPD/OBSlipSheetPrint", "Printed"},
+                               {"PPD/OBSlipSheetSource", "Tray2"},
+                               {"PPD/OBColorMode", "Color"},
+                               {"JobType/JobType", "1"},
+                               {"PPD/Duplex", "None"},
+                               {"com.ombrel.print.FinishingDuplex", "1"}}}),
+    [](const auto& info) {
+      std::string name = info.param.scenario;
+      name = name.substr(0, name.find('.'));
+      for (char& c : name)
+        if (c == '-') c = '_';
+      return name;
+    });
+
+}  // namespace

@@ -1,0 +1,550 @@
+// The Paper/Output panel through the real features bundle, loaded as a print dialog loads
+// it: the shell in a dialog window with a session on a sample printer, then the ticket
+// the panel writes, entry by entry.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "controls/text_view.h"
+#include "host/plugin_loader.h"
+#include "platform/cf/diagnostics.h"
+#include "platform/graphics/context.h"
+#include "platform/toolkit/actions.h"
+#include "platform/toolkit/modal.h"
+#include "platform/toolkit/render.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr OSType kPanel = FourCC("Opap");
+constexpr char kClient[] = "test";
+constexpr char kJobTypeKey[] = "com.ombrel.print.JobType";
+constexpr char kStockKey[] = "com.ombrel.print.JobLevelStock";
+constexpr char kBookletKey[] = "com.ombrel.print.BookletLayout";
+constexpr char kForceNewSizeKey[] = "com.ombrel.print.BookletForceNewSize";
+constexpr char kFinishingDuplexKey[] = "com.ombrel.print.FinishingDuplex";
+constexpr char kPMDuplexingKey[] = "com.apple.print.PrintSettings.PMDuplexing";
+
+// View IDs of the panel's layout.
+constexpr std::int32_t kJobTypePopup = 2, kSetupButton = 3, kJobTypePicture = 4, kPaperSummary = 11,
+                       kStockButton = 12, kTwoSidedPopup = 21, kColorPicture = 25, kColorPopup = 24,
+                       kTwoSidedPicture = 22, kFinishingGroupButton = 51, kStaplePopup = 61,
+                       kPunchPopup = 71, kFinishingSummary = 81;
+
+std::string Printer(const char* name) {
+  return std::string(OMBREL_TEST_DATA) + "/ppd/" + name + ".ppd";
+}
+
+cf::Ref<cf::Number> Index(long value) {
+  return cf::Number::Create(cf::kCFNumberCFIndexType, &value);
+}
+
+// The print dialog around the features bundle: a window with the extension's pane,
+// Print and Cancel, and a session on a sample printer.
+class PaperOutput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = toolkit::CreateNewWindow("Print", "Print", toolkit::WindowClass::kDocument,
+                                       {0, 0, 600, 600});
+    ASSERT_EQ(toolkit::CreateUserPaneControl(window_, {20, 20, 560, 500}, &pane_), noErr);
+    toolkit::View* print = nullptr;
+    toolkit::View* cancel = nullptr;
+    ASSERT_EQ(toolkit::CreateView(window_, nullptr, toolkit::ViewKind::kPushButton,
+                                  {480, 540, 80, 20}, &print),
+              noErr);
+    ASSERT_EQ(toolkit::CreateView(window_, nullptr, toolkit::ViewKind::kPushButton,
+                                  {380, 540, 80, 20}, &cancel),
+              noErr);
+    window_->setDefaultButton(print);
+    window_->setCancelButton(cancel);
+    setenv("OMBREL_CONSOLE_USER", "tester", 1);
+    setenv("OMBREL_COMPUTER_NAME", "Studio", 1);
+    UsePrinter("ombrel-md4410-full");
+  }
+  void TearDown() override {
+    if (context_) EXPECT_EQ(ops_->Terminate(context_, noErr), noErr);
+    plugin_.reset();
+    toolkit::DisposeWindow(window_);
+  }
+
+  void UsePrinter(const char* name) { session_.setCurrentPrinter({name, Printer(name)}); }
+  print::Ticket& Settings() { return *session_.ticket(print::kPMPrintSettingsTicketName); }
+  void Put(const char* key, const cf::Object* value) {
+    ASSERT_EQ(Settings().setValue(kClient, key, value, false), noErr) << key;
+  }
+
+  // Prologue and Initialize, as the dialog does before the pane is first shown.
+  void Initialize() {
+    std::string error;
+    plugin_ = host::LoadPlugIn(std::string(OMBREL_PLUGIN_DIR) + "/ombrelfeatures.plugin", &error);
+    ASSERT_TRUE(plugin_) << error;
+    ops_ = plugin_->interface()->vtable;
+    OSType creator = 0;
+    const cf::String* kind = nullptr;
+    const cf::String* title = nullptr;
+    std::uint32_t maxH = 0, maxV = 0;
+    ASSERT_EQ(ops_->Prologue(&context_, &creator, &kind, &title, &maxH, &maxV), noErr);
+    cf::Release(title);
+    print::PMPDEFlags flags = 0;
+    ASSERT_EQ(ops_->Initialize(context_, &flags, nullptr, pane_, &session_), noErr);
+  }
+  void Open() {
+    if (!context_) ASSERT_NO_FATAL_FAILURE(Initialize());
+    ASSERT_EQ(ops_->Open(context_), noErr);
+    ASSERT_TRUE(Find(kJobTypePopup)) << "the panel's layout did not load";
+  }
+  // What the dialog does when it needs the settings: every panel writes.
+  void Write() { ASSERT_EQ(ops_->Sync(context_, &session_, 0), noErr); }
+  void Read() { ASSERT_EQ(ops_->Sync(context_, &session_, 1), noErr); }
+
+  toolkit::View* Find(std::int32_t id) {
+    toolkit::View* view = nullptr;
+    return toolkit::FindViewByID(window_, {kPanel, id}, &view) == noErr ? view : nullptr;
+  }
+  // Chooses the popup item that carries the ticket value.
+  void Choose(std::int32_t id, std::int32_t value) {
+    toolkit::View* popup = Find(id);
+    ASSERT_TRUE(popup && popup->menu());
+    for (std::uint16_t n = 1; n <= popup->menu()->count(); ++n)
+      if (static_cast<std::int32_t>(popup->menu()->itemRefCon(n)) == value) {
+        ASSERT_EQ(toolkit::ChooseMenuItem(popup, n), noErr);
+        return;
+      }
+    FAIL() << "no item with value " << value;
+  }
+  std::int32_t Shown(std::int32_t id) {
+    toolkit::View* popup = Find(id);
+    return popup && popup->menu() ? static_cast<std::int32_t>(popup->menu()->itemRefCon(
+                                        static_cast<std::uint16_t>(popup->value())))
+                                  : -1;
+  }
+  std::string SummaryText(std::int32_t id) {
+    toolkit::View* view = Find(id);
+    const cf::String* text = nullptr;
+    if (!view ||
+        YASTControlGetData(view, kYASTControlAllUnicodeTextTag, sizeof text, &text) != noErr)
+      return "<none>";
+    const std::string out = text ? text->str() : "";
+    cf::Release(text);
+    return out;
+  }
+
+  const cf::Dictionary* JobType() {
+    const cf::Dictionary* d = nullptr;
+    return Settings().getDictionary(kJobTypeKey, &d) == noErr ? d : nullptr;
+  }
+  const cf::Dictionary* Stock() {
+    const cf::Dictionary* d = nullptr;
+    return Settings().getDictionary(kStockKey, &d) == noErr ? d : nullptr;
+  }
+  static long Number(const cf::Dictionary* d, const char* key) {
+    const cf::Number* n = d ? d->get<cf::Number>(key) : nullptr;
+    return n && n->int64Value() ? static_cast<long>(*n->int64Value()) : -999;
+  }
+  long Number(const char* key) {
+    const cf::Number* n = nullptr;
+    return Settings().getNumber(key, &n) == noErr && n->int64Value()
+               ? static_cast<long>(*n->int64Value())
+               : -999;
+  }
+  std::string Choice(const char* keyword) {
+    const cf::Dictionary* ppd = nullptr;
+    const cf::String* choice =
+        Settings().getPPDDict(&ppd) == noErr ? ppd->get<cf::String>(keyword) : nullptr;
+    return choice ? choice->str() : "<none>";
+  }
+  bool Flag(const char* key) {
+    bool value = false;
+    return Settings().getBoolean(key, &value) == noErr && value;
+  }
+
+  testing_support::TempDir dir_;
+  print::Session session_;
+  toolkit::Window* window_ = nullptr;
+  toolkit::View* pane_ = nullptr;
+  std::unique_ptr<host::LoadedPlugIn> plugin_;
+  const print::PlugInIntfVTable* ops_ = nullptr;
+  print::PMPDEContext context_ = nullptr;
+};
+
+// Now on the local clock in seconds since 1904, as the delayed-print time counts.
+long Now1904() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return static_cast<long>(now) + local.tm_gmtoff + 2082844800L;
+}
+
+TEST_F(PaperOutput, TicketWithoutJobTypeGetsTheNewDictionary) {
+  const long before = Now1904();
+  ASSERT_NO_FATAL_FAILURE(Initialize());
+  const long after = Now1904();
+  Write();
+  const cf::Dictionary* job = JobType();
+  ASSERT_TRUE(job);
+  EXPECT_EQ(Number(job, "MediaType"), 1);
+  EXPECT_EQ(Number(job, "JobType"), 1);
+  EXPECT_TRUE(cf::IsTrue(job->get("UseJobName")));
+  EXPECT_GE(Number(job, "DelayedPrintTime"), before + 86400);
+  EXPECT_LE(Number(job, "DelayedPrintTime"), after + 86400);
+  for (const char* absent : {"SavedJobName", "SavedJobLocation", "SaveDisposition"})
+    EXPECT_FALSE(job->contains(absent)) << absent;
+  // The stored widths: the job type as a 32-bit number, the time as a 64-bit one.
+  EXPECT_EQ(job->get<cf::Number>("JobType")->type(), cf::kCFNumberSInt32Type);
+  EXPECT_EQ(job->get<cf::Number>("DelayedPrintTime")->type(), cf::kCFNumberSInt64Type);
+  EXPECT_EQ(Settings().clientOf(kJobTypeKey), "com.ombrel.printingmanager");
+}
+
+TEST_F(PaperOutput, SaveDispositionOnlyForSavedJobs) {
+  auto job = cf::MutableDictionary::Create();
+  job->set("JobType", Index(3).get());
+  job->set("SaveDisposition", Index(2).get());
+  job->set("Unknown Entry", cf::String::Create("kept").get());
+  Put(kJobTypeKey, job.get());
+  ASSERT_NO_FATAL_FAILURE(Open());
+  EXPECT_EQ(Shown(kJobTypePopup), 3);
+  EXPECT_TRUE(Find(kSetupButton)->isLatentlyEnabled());
+  Write();
+  EXPECT_EQ(Number(JobType(), "SaveDisposition"), 2);
+
+  Choose(kJobTypePopup, 1);
+  Write();
+  EXPECT_FALSE(JobType()->contains("SaveDisposition"));
+  EXPECT_EQ(Number(JobType(), "JobType"), 1);
+  // Entries the panel does not know go back as they came.
+  EXPECT_EQ(JobType()->get<cf::String>("Unknown Entry")->str(), "kept");
+}
+
+TEST_F(PaperOutput, SavedJobNameFollowsUseJobName) {
+  struct Case {
+    const char* name;
+    bool useJobName;
+    bool written;
+  } const cases[] = {{"own name", false, true}, {"document's name", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto job = cf::MutableDictionary::Create();
+    job->set("JobType", Index(3).get());
+    job->set("UseJobName", cf::Boolean::Get(c.useJobName));
+    job->set("SavedJobName", cf::String::Create("Quarterly Report").get());
+    Put(kJobTypeKey, job.get());
+    if (!context_) ASSERT_NO_FATAL_FAILURE(Initialize());
+    Read();
+    Write();
+    EXPECT_EQ(JobType()->contains("SavedJobName"), c.written);
+    if (c.written) EXPECT_EQ(JobType()->get<cf::String>("SavedJobName")->str(), "Quarterly Report");
+    EXPECT_EQ(cf::IsTrue(JobType()->get("UseJobName")), c.useJobName);
+  }
+}
+
+// A passcode stays in the ticket only while the job type uses it.
+TEST_F(PaperOutput, PasscodeWrittenOnlyWhileTheJobTypeUsesIt) {
+  struct Case {
+    const char* name;
+    long jobType;
+    bool kept;
+  } const cases[] = {{"secure print", 6, true},
+                     {"secure saved job", 3, true},
+                     {"normal print", 1, false},
+                     {"delayed print", 7, false},
+                     {"sample set", 8, false}};
+  ASSERT_NO_FATAL_FAILURE(Initialize());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto job = cf::MutableDictionary::Create();
+    job->set("JobType", Index(c.jobType).get());
+    job->set("SecurePrintPassword", cf::String::Create("4711").get());
+    Put(kJobTypeKey, job.get());
+    Read();
+    Write();
+    EXPECT_EQ(JobType()->contains("SecurePrintPassword"), c.kept);
+  }
+}
+
+TEST_F(PaperOutput, LeavingSecurePrintRemovesThePasscode) {
+  auto job = cf::MutableDictionary::Create();
+  job->set("JobType", Index(6).get());
+  job->set("SecurePrintPassword", cf::String::Create("4711").get());
+  Put(kJobTypeKey, job.get());
+  ASSERT_NO_FATAL_FAILURE(Open());
+  Write();
+  EXPECT_EQ(JobType()->get<cf::String>("SecurePrintPassword")->str(), "4711");
+  Choose(kJobTypePopup, 8);
+  Write();
+  EXPECT_FALSE(JobType()->contains("SecurePrintPassword"));
+}
+
+TEST_F(PaperOutput, SetupFollowsTheJobType) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  toolkit::View* setup = Find(kSetupButton);
+  EXPECT_FALSE(setup->isLatentlyEnabled());  // normal print
+  struct Case {
+    std::int32_t jobType;
+    bool enabled;
+  } const cases[] = {{6, true}, {1, false}, {7, true}, {8, false}, {3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jobType);
+    Choose(kJobTypePopup, c.jobType);
+    EXPECT_EQ(setup->isLatentlyEnabled(), c.enabled);
+  }
+}
+
+// Without the fax feature the popup offers no fax, but a ticket's fax job keeps its
+// Setup button.
+TEST_F(PaperOutput, FaxJobFromTheTicketEnablesSetupWithoutTheFaxFeature) {
+  UsePrinter("ombrel-md4410-basic");
+  auto job = cf::MutableDictionary::Create();
+  job->set("JobType", Index(5).get());
+  Put(kJobTypeKey, job.get());
+  ASSERT_NO_FATAL_FAILURE(Open());
+  EXPECT_EQ(Find(kJobTypePopup)->menu()->findItemByText("LAN Fax"), 0);
+  EXPECT_TRUE(Find(kSetupButton)->isLatentlyEnabled());
+  Write();
+  EXPECT_EQ(Number(JobType(), "JobType"), 5);
+}
+
+TEST_F(PaperOutput, BookletLayoutFixesTwoSidedLongEdge) {
+  Put(kBookletKey, cf::kCFBooleanTrue);
+  Put(kFinishingDuplexKey, Index(3).get());
+  ASSERT_NO_FATAL_FAILURE(Open());
+  toolkit::View* twoSided = Find(kTwoSidedPopup);
+  EXPECT_EQ(Shown(kTwoSidedPopup), 2);
+  EXPECT_FALSE(twoSided->isLatentlyEnabled());
+  Write();
+  EXPECT_EQ(Number(kFinishingDuplexKey), 2);
+  EXPECT_EQ(Number(kPMDuplexingKey), 2);
+  EXPECT_EQ(Choice("Duplex"), "DuplexNoTumble");
+}
+
+TEST_F(PaperOutput, NeverOpenedPanelWritesNoTwoSidedEntries) {
+  ASSERT_NO_FATAL_FAILURE(Initialize());
+  Write();
+  EXPECT_FALSE(Settings().containsItem(kFinishingDuplexKey));
+  EXPECT_FALSE(Settings().containsItem(kPMDuplexingKey));
+  EXPECT_EQ(Choice("Duplex"), "<none>");
+  // Everything else the panel keeps is there.
+  ASSERT_TRUE(Stock());
+  EXPECT_EQ(Choice("MediaColor"), "White");
+}
+
+TEST_F(PaperOutput, TwoSidedColourAndDestinationReachTheTicket) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  Choose(kTwoSidedPopup, 3);
+  Choose(24, 1);
+  Choose(31, 2);
+  Write();
+  EXPECT_EQ(Choice("Duplex"), "DuplexTumble");
+  EXPECT_EQ(Number(kFinishingDuplexKey), 3);
+  EXPECT_EQ(Choice("OBColorMode"), "Grayscale");
+  EXPECT_EQ(Choice("OutputBin"), "Top");
+}
+
+// The job-level stock is written first; the booklet step then takes its size out, or
+// puts the booklet's new size in.
+TEST_F(PaperOutput, BookletSizeEditsTheWrittenStock) {
+  struct Case {
+    const char* name;
+    bool forceNewSize;
+    long size;
+    bool sizeWritten;
+  } const cases[] = {{"size kept", false, 5, false}, {"new size", true, 5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stock = cf::MutableDictionary::Create();
+    stock->set("Size", Index(c.size).get());
+    stock->set("Color", Index(1).get());
+    Put(kStockKey, stock.get());
+    Put(kBookletKey, cf::kCFBooleanTrue);
+    Put(kForceNewSizeKey, cf::Boolean::Get(c.forceNewSize));
+    if (!context_) ASSERT_NO_FATAL_FAILURE(Initialize());
+    Read();
+    Write();
+    ASSERT_TRUE(Stock());
+    EXPECT_EQ(Stock()->contains("Size"), c.sizeWritten);
+    if (c.sizeWritten) EXPECT_EQ(Number(Stock(), "Size"), c.size);
+    EXPECT_EQ(Number(Stock(), "Color"), 1);
+    EXPECT_EQ(Flag(kForceNewSizeKey), c.forceNewSize);
+    EXPECT_EQ(Settings().clientOf(kForceNewSizeKey), "B");
+    EXPECT_EQ(Number("com.ombrel.print.Gutter"), 24);
+    EXPECT_EQ(Number("com.ombrel.print.Creep"), 0);
+  }
+}
+
+// An entry of the wrong type reads as absent: the field takes its read default.
+TEST_F(PaperOutput, WrongTypedEntriesReadAsAbsent) {
+  auto job = cf::MutableDictionary::Create();
+  job->set("JobType", cf::String::Create("6").get());
+  job->set("UseJobName", cf::String::Create("no").get());
+  job->set("SavedJobName", Index(12).get());
+  job->set("SecurePrintPassword", Index(1234).get());
+  job->set("MediaType", cf::kCFBooleanTrue);
+  job->set("DelayedPrintTime", cf::String::Create("tomorrow").get());
+  job->set("SaveDisposition", cf::String::Create("keep").get());
+  Put(kJobTypeKey, job.get());
+  Put(kBookletKey, Index(1).get());
+  Put(kFinishingDuplexKey, cf::String::Create("3").get());
+  Put(kPMDuplexingKey, Index(3).get());
+  Put("com.ombrel.print.FaxOptions", cf::String::Create("none").get());
+  Put("com.ombrel.print.FaxRecipientList", cf::MutableDictionary::Create().get());
+  Put(kStockKey, cf::String::Create("Letter").get());
+  const long before = Now1904();
+  ASSERT_NO_FATAL_FAILURE(Open());
+  EXPECT_EQ(Shown(kJobTypePopup), 1);
+  EXPECT_TRUE(Find(kTwoSidedPopup)->isLatentlyEnabled());  // booklet layout off
+  EXPECT_EQ(Shown(kTwoSidedPopup), 3);                     // from PMDuplexing
+  Write();
+  const cf::Dictionary* written = JobType();
+  EXPECT_EQ(Number(written, "JobType"), 1);
+  EXPECT_EQ(Number(written, "MediaType"), 1);
+  EXPECT_TRUE(cf::IsTrue(written->get("UseJobName")));
+  EXPECT_FALSE(written->contains("SecurePrintPassword"));
+  EXPECT_GE(Number(written, "DelayedPrintTime"), before + 86400 - 5);
+  EXPECT_FALSE(Flag(kBookletKey));
+  EXPECT_EQ(Number(kFinishingDuplexKey), 3);
+  // The fax entries were not taken, so none were given back.
+  const cf::String* options = nullptr;
+  EXPECT_EQ(Settings().getString("com.ombrel.print.FaxOptions", &options), noErr);
+  ASSERT_TRUE(Stock());
+  EXPECT_EQ(Number(Stock(), "Size"), 1);  // the default stock: Letter
+}
+
+TEST_F(PaperOutput, JobTypeEntryThatIsNoDictionaryStartsANewOne) {
+  Put(kJobTypeKey, cf::String::Create("SecurePrint").get());
+  ASSERT_NO_FATAL_FAILURE(Initialize());
+  Write();
+  ASSERT_TRUE(JobType());
+  EXPECT_EQ(Number(JobType(), "JobType"), 1);
+}
+
+TEST_F(PaperOutput, CloseAndOpenRecreateTheSummaryViews) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  toolkit::View* summary = Find(kPaperSummary);
+  ASSERT_TRUE(summary && Find(kFinishingSummary));
+  const toolkit::Rect paperBounds = summary->bounds();
+  const toolkit::Rect finishingBounds = Find(kFinishingSummary)->bounds();
+  const std::string shown = SummaryText(kPaperSummary);
+  EXPECT_NE(shown.find("- White"), std::string::npos) << shown;
+
+  ASSERT_EQ(ops_->Close(context_), noErr);
+  EXPECT_FALSE(Find(kPaperSummary));
+  EXPECT_FALSE(Find(kFinishingSummary));
+  // A stock command between Close and Open changes the stock, not a view that is gone.
+  toolkit::View* stockButton = Find(kStockButton);
+  ASSERT_TRUE(stockButton && stockButton->menu());
+  const std::uint16_t typeItem = stockButton->menu()->findItemByCommand(FourCC("Styp"));
+  ASSERT_NE(typeItem, 0);
+  toolkit::Menu* types = stockButton->menu()->submenu(typeItem);
+  ASSERT_TRUE(types);
+  std::uint16_t transparency = 0;
+  for (std::uint16_t n = 1; n <= types->count(); ++n)
+    if (types->itemRefCon(n) == 2) transparency = n;
+  ASSERT_NE(transparency, 0);
+  (void)toolkit::ProcessCommand(stockButton, FourCC("Styp"), types, transparency);
+  Read();  // a reading Sync finds no summary view to fill either
+
+  ASSERT_EQ(ops_->Open(context_), noErr);
+  ASSERT_TRUE(Find(kPaperSummary));
+  EXPECT_EQ(Find(kPaperSummary)->bounds().x, paperBounds.x);
+  EXPECT_EQ(Find(kPaperSummary)->bounds().y, paperBounds.y);
+  EXPECT_EQ(Find(kPaperSummary)->bounds().width, paperBounds.width);
+  EXPECT_EQ(Find(kPaperSummary)->bounds().height, paperBounds.height);
+  EXPECT_EQ(Find(kFinishingSummary)->bounds().y, finishingBounds.y);
+  EXPECT_EQ(Find(kPaperSummary)->parent(), pane_->findByID({FourCC("OSgb"), 1}));
+  EXPECT_EQ(SummaryText(kPaperSummary), shown);
+  // The stock menu shows its next choice in the new view.
+  (void)toolkit::ProcessCommand(stockButton, FourCC("Styp"), types, transparency);
+  EXPECT_NE(SummaryText(kPaperSummary).find("Transparenc"), std::string::npos)
+      << SummaryText(kPaperSummary);
+}
+
+// The view groups follow the installed finishing hardware: the finishing menu for a
+// booklet finisher, else the staple and punch popups for what is installed.
+struct FinisherCase {
+  const char* name;
+  const char* finisher;  // the installed OBFinisher
+  const char* punch;     // the installed OBHolePunchUnit
+  bool finishingMenu, staple, punchPopup;
+};
+
+class FinishingGroups : public PaperOutput, public ::testing::WithParamInterface<FinisherCase> {};
+
+TEST_P(FinishingGroups, FollowTheInstalledFinisher) {
+  const FinisherCase& c = GetParam();
+  std::string ppd = testing_support::ReadText(Printer("ombrel-md4410-full"));
+  auto install = [&](const std::string& option, const std::string& choice) {
+    const std::string line = "*Default" + option + ": ";
+    const std::size_t at = ppd.find(line);
+    ASSERT_NE(at, std::string::npos);
+    ppd.replace(at, ppd.find('\n', at) - at, line + choice);
+  };
+  install("OBFinisher", c.finisher);
+  install("OBHolePunchUnit", c.punch);
+  testing_support::WriteText(dir_ / "printer.ppd", ppd);
+  session_.setCurrentPrinter({"printer", dir_ / "printer.ppd"});
+  ASSERT_NO_FATAL_FAILURE(Open());
+  EXPECT_EQ(Find(kFinishingGroupButton) != nullptr, c.finishingMenu);
+  EXPECT_EQ(Find(kStaplePopup) != nullptr, c.staple);
+  EXPECT_EQ(Find(kPunchPopup) != nullptr, c.punchPopup);
+  // The groups around them are there whatever is installed.
+  EXPECT_TRUE(Find(kStockButton));
+  EXPECT_TRUE(Find(kFinishingSummary));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printers, FinishingGroups,
+    ::testing::Values(FinisherCase{"booklet", "CClassBooklet", "HolePunch24", true, false, false},
+                      FinisherCase{"office", "BClass", "HolePunch3", false, true, true},
+                      FinisherCase{"stapler", "CClass", "None", false, true, false},
+                      FinisherCase{"none", "None", "None", false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The pixels of the view's box as the window draws them, and how many of them differ
+// from the window's background.
+struct Box {
+  std::vector<std::uint32_t> pixels;
+  int painted = 0;
+};
+
+Box Pixels(toolkit::Window* window, const toolkit::View* view) {
+  Box box;
+  const graphics::Size size = toolkit::WindowImageSize(*window);
+  auto context =
+      graphics::Context::CreateBitmap(static_cast<int>(size.width), static_cast<int>(size.height));
+  if (!context || !view) return box;
+  toolkit::DrawWindow(*window, *context);
+  const int ox = toolkit::kWindowFrame, oy = toolkit::kTitleBarHeight + toolkit::kWindowFrame;
+  const graphics::Color background = context->pixel(ox + 2, static_cast<int>(size.height) - 40);
+  const toolkit::Rect b = view->bounds();
+  for (int y = static_cast<int>(b.y); y < static_cast<int>(b.bottom()); ++y)
+    for (int x = static_cast<int>(b.x); x < static_cast<int>(b.right()); ++x) {
+      const graphics::Color p = context->pixel(ox + x, oy + y);
+      box.pixels.push_back(static_cast<std::uint32_t>(p.r * 255) << 16 |
+                           static_cast<std::uint32_t>(p.g * 255) << 8 |
+                           static_cast<std::uint32_t>(p.b * 255));
+      if (p.r != background.r || p.g != background.g || p.b != background.b) ++box.painted;
+    }
+  return box;
+}
+
+// Each picture is drawn from the bundle's pictures and changes with its choice.
+TEST_F(PaperOutput, PicturesFollowTheChoices) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  struct Case {
+    const char* name;
+    std::int32_t picture, popup, value;
+  } const cases[] = {{"job type", kJobTypePicture, kJobTypePopup, 6},
+                     {"two-sided", kTwoSidedPicture, kTwoSidedPopup, 3},
+                     {"colour", kColorPicture, kColorPopup, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Box before = Pixels(window_, Find(c.picture));
+    EXPECT_GT(before.painted, 50);
+    Choose(c.popup, c.value);
+    const Box after = Pixels(window_, Find(c.picture));
+    EXPECT_GT(after.painted, 50);
+    EXPECT_NE(before.pixels, after.pixels);
+  }
+}
+
+}  // namespace

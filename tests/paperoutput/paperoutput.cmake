@@ -1,0 +1,14 @@
+# The Paper/Output panel through the real features bundle: in a dialog window of the
+# test's own, and through pdehost playing the example scenarios.
+ombrel_test(paper_output_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/paper_output_test.cpp
+            ${PROJECT_SOURCE_DIR}/tests/toolkit/font_caches.cpp
+            LIBS ombrel_host ombrel_textview ombrel_toolkit ombrel_graphics)
+target_include_directories(paper_output_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/cf)
+add_dependencies(paper_output_test ombrelfeatures)
+
+ombrel_test(paper_output_examples_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/examples_test.cpp
+            LIBS ombrel_print)
+target_include_directories(paper_output_examples_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/cf)
+target_compile_definitions(paper_output_examples_test PRIVATE
+  PDEHOST="$<TARGET_FILE:pdehost>" OMBREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(paper_output_examples_test pdehost ombrelfeatures)
