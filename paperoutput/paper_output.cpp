@@ -192,7 +192,6 @@ void FirstOpen(PaperOutputContext* context) {
     SetPopupButtonToTicketValue(c.jobTypePopup, context->jobType);
   }
   FillPPDPopup(c.twoSidedPopup, "Duplex", false);
-  if (context->bookletLayout == 1) context->duplex = 2;
   ShowTwoSided(context);
   FillPPDPopup(c.colorPopup, "OBColorMode", true);
   SetPopupButtonToTicketValue(c.colorPopup, context->outputColor);
@@ -413,6 +412,9 @@ void ShowTwoSided(PaperOutputContext* context) {
   toolkit::View* popup = context->controls.twoSidedPopup;
   if (!popup) return;
   if (context->bookletLayout == 1) {
+    // A booklet is two-sided on the long edge: what the popup shows is what is written,
+    // also when the ticket read last said otherwise.
+    context->duplex = 2;
     SetPopupButtonToTicketValue(popup, 2);
     popup->disable();
   } else {

@@ -45,6 +45,6 @@ void RunJobTypeSetup(PaperOutputContext* context);
 // The covers dialog of the stock menu.
 void RunCoversSetup(PaperOutputContext* context);
 
-// The two-sided popup: value 2 and disabled under booklet layout, else duplex and
-// enabled. Nothing before the popup exists.
+// The two-sided popup: under booklet layout duplex becomes 2 and the popup shows it
+// disabled, else it shows duplex enabled. Nothing before the popup exists.
 void ShowTwoSided(PaperOutputContext* context);

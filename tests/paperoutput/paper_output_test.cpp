@@ -311,6 +311,10 @@ TEST_F(PaperOutput, BookletLayoutFixesTwoSidedLongEdge) {
   toolkit::View* twoSided = Find(kTwoSidedPopup);
   EXPECT_EQ(Shown(kTwoSidedPopup), 2);
   EXPECT_FALSE(twoSided->isLatentlyEnabled());
+  // Re-reading the ticket (as the first panel switch of a dialog does) must not bring
+  // back the short edge the popup does not show.
+  Read();
+  EXPECT_EQ(Shown(kTwoSidedPopup), 2);
   Write();
   EXPECT_EQ(Number(kFinishingDuplexKey), 2);
   EXPECT_EQ(Number(kPMDuplexingKey), 2);
