@@ -462,6 +462,47 @@ TEST_F(PaperOutput, CloseAndOpenRecreateTheSummaryViews) {
       << SummaryText(kPaperSummary);
 }
 
+// Chooses the stock button's submenu item (of the item with command) carrying value, as
+// menu tracking does: the command goes to the button with the submenu and item.
+void ChooseStock(toolkit::View* button, FourCharCode command, std::uint32_t value) {
+  ASSERT_TRUE(button && button->menu());
+  toolkit::Menu* submenu = button->menu()->submenu(button->menu()->findItemByCommand(command));
+  ASSERT_TRUE(submenu);
+  for (std::uint16_t n = 1; n <= submenu->count(); ++n)
+    if (submenu->itemRefCon(n) == value) {
+      (void)toolkit::ProcessCommand(button, command, submenu, n);
+      return;
+    }
+  FAIL() << "no stock item with value " << value;
+}
+
+TEST_F(PaperOutput, StockMenuChoicesAndTheSeparatorsLine) {
+  auto ppd = cf::MutableDictionary::Create();
+  ppd->set("OBSlipSheetPrint", cf::String::Create("Blank").get());
+  ppd->set("OBSlipSheetSource", cf::String::Create("Tray3").get());
+  ASSERT_EQ(Settings().setPPDDict(kClient, ppd.get(), false), noErr);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  toolkit::View* button = Find(kStockButton);
+  // The panel's own items follow the stock menus.
+  ASSERT_TRUE(button && button->menu());
+  EXPECT_NE(button->menu()->findItemByCommand(FourCC("SPac")), 0);
+  EXPECT_NE(button->menu()->findItemByCommand(FourCC("Osep")), 0);
+  EXPECT_EQ(SummaryText(kPaperSummary).find("Separators"), std::string::npos);
+
+  ASSERT_NO_FATAL_FAILURE(ChooseStock(button, FourCC("Styp"), 2));  // Transparency
+  const std::string summary = SummaryText(kPaperSummary);
+  EXPECT_NE(summary.find("\n- Separators: Tray 3"), std::string::npos) << summary;
+  ASSERT_NO_FATAL_FAILURE(ChooseStock(button, FourCC("Styp"), 1));  // back to plain paper
+  EXPECT_EQ(SummaryText(kPaperSummary).find("Separators"), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(ChooseStock(button, FourCC("Sclr"), 2));  // Blue
+  Write();
+  EXPECT_EQ(Choice("MediaColor"), "Blue");
+  EXPECT_EQ(Choice("MediaType"), "Standard");
+  EXPECT_EQ(Number(Stock(), "Color"), 2);
+  EXPECT_EQ(Choice("OBSlipSheetPrint"), "Blank");
+  EXPECT_EQ(Choice("OBSlipSheetSource"), "Tray3");
+}
+
 // The view groups follow the installed finishing hardware: the finishing menu for a
 // booklet finisher, else the staple and punch popups for what is installed.
 struct FinisherCase {
