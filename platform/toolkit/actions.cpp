@@ -69,30 +69,42 @@ OSStatus ClickView(View* view) {
 }
 
 OSStatus ChooseMenuItem(View* view, std::uint16_t item) {
-  if (!view || !view->menu()) return paramErr;
+  return ChooseMenuItemPath(view, std::span<const std::uint16_t>(&item, 1));
+}
+
+OSStatus ChooseMenuItemPath(View* view, std::span<const std::uint16_t> path) {
+  if (!view || !view->menu() || path.empty()) return paramErr;
   if (view->kind() != ViewKind::kPopupButton && view->kind() != ViewKind::kBevelButton)
     return paramErr;
-  Menu* menu = view->menu();
-  if (!menu->item(item)) return paramErr;
   if (!Reachable(view)) return errControlDisabled;
-  // The menu opens: its handlers may set the items' states first.
-  Event enable;
-  enable.eventClass = kEventClassMenu;
-  enable.kind = kEventMenuEnableItems;
-  enable.menu = menu;
-  enable.control = view;
-  enable.window = view->window();
-  (void)SendEventToEventTarget(&enable, menu);
-  // A handler may have changed the menu or let the view go.
-  if (!Application::Get().owns(enable.window) || view->menu() != menu) return paramErr;
-  const Menu::Item* chosen = menu->item(item);
-  if (!chosen) return paramErr;
-  if (!chosen->enabled || chosen->separator) return errControlDisabled;
-  const FourCharCode command = chosen->command;
+  Window* window = view->window();
+  Menu* const top = view->menu();
+  Menu* menu = top;
+  for (std::size_t level = 0;; ++level) {
+    if (!menu->item(path[level])) return paramErr;
+    // The menu opens: its handlers may set the items' states first.
+    Event enable;
+    enable.eventClass = kEventClassMenu;
+    enable.kind = kEventMenuEnableItems;
+    enable.menu = menu;
+    enable.control = view;
+    enable.window = window;
+    (void)SendEventToEventTarget(&enable, menu);
+    // A handler may have changed the menus or let the view go.
+    if (!Application::Get().owns(window) || view->menu() != top) return paramErr;
+    const Menu::Item* chosen = menu->item(path[level]);
+    if (!chosen) return paramErr;
+    if (!chosen->enabled || chosen->separator) return errControlDisabled;
+    if (level + 1 == path.size()) break;
+    menu = menu->submenu(path[level]);
+    if (!menu) return paramErr;
+  }
+  const std::uint16_t item = path.back();
+  const FourCharCode command = menu->item(item)->command;
   if (view->kind() == ViewKind::kPopupButton) {
-    view->setValue(item);
+    view->setValue(path.front());
   } else {
-    view->setMenuValue(item);
+    view->setMenuValue(path.front());
   }
   const OSStatus hit = Hit(view);
   if (hit != eventNotHandledErr) return hit;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/toolkit/view.h"
@@ -33,6 +34,12 @@ namespace toolkit {
 // and item). paramErr for another kind or a number out of range (also when a handler
 // took the menu away); errControlDisabled for a disabled item or separator.
 [[nodiscard]] OSStatus ChooseMenuItem(View* view, std::uint16_t item);
+// Chooses an item of a submenu of the view's menu: path holds the item numbers from the
+// view's menu down, the last one the item chosen. Every menu on the way gets the
+// enable-items event before it opens; the popup shows (or the bevel button remembers)
+// the top item; the command goes with the submenu and its item. Errors as above, for
+// any menu on the way; a path of one number is ChooseMenuItem.
+[[nodiscard]] OSStatus ChooseMenuItemPath(View* view, std::span<const std::uint16_t> path);
 // Clicks tab number tab (from 1) of a tab control, then sends the control hit.
 [[nodiscard]] OSStatus ClickTab(View* tabControl, std::int32_t tab);
 // Gives an edit field the focus and types text into it, one character at a time (a key

@@ -121,6 +121,56 @@ bool IsText(const ScriptWord& w) {
   return w.kind != ScriptWord::kID;
 }
 
+// Where a pick finds its item: the item numbers from the popup's menu down. The text is
+// an item of the menu itself or, failing that, of exactly one of its submenus at any
+// depth; "A > B" names the way through the submenus.
+struct MenuPath {
+  bool found = false;
+  int matches = 0;
+  std::vector<std::uint16_t> path;
+};
+
+void FindInSubmenus(const Menu& menu, std::string_view text, std::vector<std::uint16_t>& way,
+                    MenuPath* result) {
+  for (std::uint16_t i = 1; i <= menu.count(); ++i) {
+    const Menu* sub = menu.submenu(i);
+    if (!sub) continue;
+    way.push_back(i);
+    if (const std::uint16_t n = sub->findItemByText(text)) {
+      if (++result->matches == 1) {
+        result->found = true;
+        result->path = way;
+        result->path.push_back(n);
+      }
+    }
+    FindInSubmenus(*sub, text, way, result);
+    way.pop_back();
+  }
+}
+
+MenuPath FindMenuPath(const Menu& menu, std::string_view text) {
+  MenuPath result;
+  if (const std::size_t arrow = text.find(" > "); arrow != std::string_view::npos) {
+    const std::uint16_t n = menu.findItemByText(text.substr(0, arrow));
+    const Menu* sub = n ? menu.submenu(n) : nullptr;
+    if (!sub) return result;
+    MenuPath rest = FindMenuPath(*sub, text.substr(arrow + 3));
+    if (!rest.found) return rest;
+    rest.path.insert(rest.path.begin(), n);
+    return rest;
+  }
+  if (const std::uint16_t n = menu.findItemByText(text)) {
+    result.found = true;
+    result.matches = 1;
+    result.path = {n};
+    return result;
+  }
+  std::vector<std::uint16_t> way;
+  FindInSubmenus(menu, text, way, &result);
+  if (result.matches > 1) result.found = false;
+  return result;
+}
+
 // Checks the words of a toolkit verb; a message when they do not fit.
 std::string CheckWords(const ScriptAction& a) {
   const auto& w = a.words;
@@ -386,7 +436,8 @@ OSStatus ScriptedUser::perform(const ScriptAction& a, Window* window) {
     } else {
       std::vector<View*> having;
       window->content()->forEach([&](View& c) {
-        if (c.isVisible() && Wanted(c, kMenus) && c.menu() && c.menu()->findItemByText(item))
+        if (c.isVisible() && Wanted(c, kMenus) && c.menu() &&
+            FindMenuPath(*c.menu(), item).matches > 0)
           having.push_back(&c);
       });
       if (having.empty())
@@ -398,9 +449,14 @@ OSStatus ScriptedUser::perform(const ScriptAction& a, Window* window) {
                         "\"; name one: pick \"" + item + "\" in \"Popup\"");
       v = having[0];
     }
-    const std::uint16_t n = v->menu() ? v->menu()->findItemByText(item) : 0;
-    if (n == 0) return fail(a.line, errUnknownControl, "the popup has no item \"" + item + "\"");
-    return result(ChooseMenuItem(v, n), "pick \"" + item + "\"");
+    const MenuPath found = v->menu() ? FindMenuPath(*v->menu(), item) : MenuPath{};
+    if (found.matches > 1)
+      return fail(a.line, paramErr,
+                  std::to_string(found.matches) + " submenus have \"" + item +
+                      "\"; name the way: pick \"Submenu > " + item + "\"");
+    if (!found.found)
+      return fail(a.line, errUnknownControl, "the popup has no item \"" + item + "\"");
+    return result(ChooseMenuItemPath(v, found.path), "pick \"" + item + "\"");
   }
   if (verb == "tab") {
     const std::string& title = a.words[0].text;

@@ -13,7 +13,8 @@
 //   click C              click a push or bevel button, check box, radio button or picture
 //   check C, uncheck C   click a check box only when that changes it
 //   pick "Item" [in C]   choose the item with that visible text of a popup or bevel
-//                        button (without C: the only one in the window that has it)
+//                        button (without C: the only one in the window that has it),
+//                        or of one of its submenus; "Submenu > Item" names the way
 //   tab "Title"          choose the tab with that title
 //   type "text" [into C] type into a field (without C: the focused one)
 //   clear C              empty a field (select all, then delete)

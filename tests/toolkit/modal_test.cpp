@@ -137,6 +137,53 @@ TEST_F(ModalTest, ActionsThatCannotBeDoneFailWithTheirLine) {
   }
 }
 
+// A stock button offers colours and types in submenus: a pick finds an item of a
+// submenu, says when two submenus have it, and then takes the way "Submenu > Item".
+TEST_F(ModalTest, APickReachesItemsOfSubmenus) {
+  View* button = nullptr;
+  ASSERT_EQ(
+      CreateView(dialog.window, nullptr, ViewKind::kBevelButton, Rect{200, 10, 220, 120}, &button),
+      noErr);
+  button->setTitle("Stock");
+  auto menu = std::make_unique<Menu>("Stock");
+  menu->appendItem("Color");
+  menu->appendItem("Type");
+  auto colors = std::make_unique<Menu>("Color");
+  colors->appendItem("White", 'Sclr', 1);
+  colors->appendItem("Yellow", 'Sclr', 3);
+  auto types = std::make_unique<Menu>("Type");
+  types->appendItem("Plain", 'Styp', 1);
+  types->appendItem("White", 'Styp', 9);
+  ASSERT_EQ(menu->setSubmenu(1, std::move(colors)), noErr);
+  ASSERT_EQ(menu->setSubmenu(2, std::move(types)), noErr);
+  button->setMenu(std::move(menu));
+  struct Chosen {
+    std::vector<std::string> seen;
+  } chosen;
+  auto record = [](EventHandlerCallRef, Event* e, void* data) -> OSStatus {
+    auto* c = static_cast<Chosen*>(data);
+    if (e->eventClass == kEventClassMenu)
+      c->seen.push_back("open " + e->menu->title());
+    else if (e->menu)
+      c->seen.push_back(e->menu->title() + " " + std::to_string(e->commandMenuItem));
+    return eventNotHandledErr;
+  };
+  ASSERT_EQ(InstallEventHandler(button, record,
+                                {{kEventClassCommand, kEventCommandProcess},
+                                 {kEventClassMenu, kEventMenuEnableItems}},
+                                &chosen, nullptr),
+            noErr);
+
+  Play("pick \"Yellow\"\npick \"Type > White\" in \"Stock\"\npick \"White\" in \"Stock\"\n");
+  EXPECT_EQ(RunAppModalLoopForWindow(dialog.window), paramErr);
+  EXPECT_EQ(user->failure(),
+            "s.txt:3: 2 submenus have \"White\"; name the way: pick \"Submenu > White\"");
+  // Both menus on the way open before the command goes out with the submenu's item.
+  EXPECT_EQ(chosen.seen, (std::vector<std::string>{"open Stock", "open Color", "Color 2",
+                                                   "open Stock", "open Type", "Type 2"}));
+  EXPECT_EQ(button->menuValue(), 2) << "the button remembers the top item of the last way";
+}
+
 TEST_F(ModalTest, AnAlertIsRecordedWithItsAnswer) {
   Play(
       "click \"Help\"\n"
