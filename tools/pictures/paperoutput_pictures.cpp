@@ -1,30 +1,16 @@
 #include "tools/pictures/paperoutput_pictures.h"
+#include "tools/pictures/style.h"
 
 #include <cmath>
 
 namespace pictures {
 namespace {
 
-struct RGB {
-  double r, g, b;
-};
-constexpr RGB kInk{0.27, 0.29, 0.33};
 constexpr RGB kSheet{1.0, 1.0, 1.0};
 constexpr RGB kShade{0.86, 0.87, 0.90};
-constexpr RGB kAccent{0.16, 0.45, 0.76};
 constexpr RGB kWarm{0.85, 0.55, 0.15};
 
 constexpr int kSize = 32;
-
-void Set(cairo_t* cr, const RGB& c) {
-  cairo_set_source_rgb(cr, c.r, c.g, c.b);
-}
-
-void Stroke(cairo_t* cr, const RGB& c, double width = 1) {
-  Set(cr, c);
-  cairo_set_line_width(cr, width);
-  cairo_stroke(cr);
-}
 
 // A portrait sheet with a folded corner and a few lines of text.
 void Sheet(cairo_t* cr, double x, double y, double w, double h, bool lines = true) {

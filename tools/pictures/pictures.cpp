@@ -6,24 +6,15 @@
 #include "tools/pictures/paperoutput_pictures.h"
 #include "tools/pictures/separator_pictures.h"
 #include "tools/pictures/stock_pictures.h"
+#include "tools/pictures/style.h"
 #include "tools/pictures/writers.h"
 
 namespace pictures {
 namespace {
 
-// The house style: flat fills, one outline colour, rounded corners.
-struct RGB {
-  double r, g, b;
-};
-constexpr RGB kOutline{0.27, 0.29, 0.33};
 constexpr RGB kBody{0.90, 0.91, 0.93};
 constexpr RGB kPanel{0.78, 0.80, 0.84};
 constexpr RGB kPaper{1.0, 1.0, 1.0};
-constexpr RGB kAccent{0.16, 0.45, 0.76};
-
-void Set(cairo_t* cr, const RGB& c) {
-  cairo_set_source_rgb(cr, c.r, c.g, c.b);
-}
 
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
   r = std::min({r, w / 2, h / 2});
@@ -40,7 +31,7 @@ void Box(cairo_t* cr, double x, double y, double w, double h, const RGB& fill, d
   RoundedRect(cr, x, y, w, h, r);
   Set(cr, fill);
   cairo_fill_preserve(cr);
-  Set(cr, kOutline);
+  Set(cr, kInk);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
 }
@@ -48,7 +39,7 @@ void Box(cairo_t* cr, double x, double y, double w, double h, const RGB& fill, d
 // A drawer front with its handle.
 void Drawer(cairo_t* cr, double x, double y, double w, double h) {
   Box(cr, x, y, w, h, kPanel, 1.5);
-  Set(cr, kOutline);
+  Set(cr, kInk);
   cairo_rectangle(cr, x + w / 2 - 6, y + h / 2 - 1, 12, 2);
   cairo_fill(cr);
 }
@@ -62,7 +53,7 @@ void OutputTray(cairo_t* cr, double x, double y, double length) {
   cairo_close_path(cr);
   Set(cr, kPanel);
   cairo_fill_preserve(cr);
-  Set(cr, kOutline);
+  Set(cr, kInk);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
   cairo_move_to(cr, x + 3, y - 1);
@@ -86,7 +77,7 @@ void DrawPrinter(cairo_t* cr, bool highCapacity, Finisher finisher) {
   // Paper drawers.
   for (int i = 0; i < 3; ++i) Drawer(cr, ex + 4, ey + 34 + i * 17, ew - 8, 13);
   // The output slot under the lid.
-  Set(cr, kOutline);
+  Set(cr, kInk);
   cairo_rectangle(cr, ex + 8, ey + 8, ew - 16, 2);
   cairo_fill(cr);
 
@@ -144,7 +135,7 @@ void DrawArrow(cairo_t* cr, double w, double h, bool up) {
     cairo_line_to(cr, cx - half, top);
   }
   cairo_close_path(cr);
-  Set(cr, kOutline);
+  Set(cr, kInk);
   cairo_fill(cr);
 }
 

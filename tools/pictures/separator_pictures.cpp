@@ -1,14 +1,11 @@
 #include "tools/pictures/separator_pictures.h"
+#include "tools/pictures/style.h"
 
 #include <string>
 
 namespace pictures {
 namespace {
 
-struct RGB {
-  double r, g, b;
-};
-constexpr RGB kInk{0.27, 0.29, 0.33};
 constexpr RGB kFilm{0.84, 0.93, 0.99};   // a transparency
 constexpr RGB kPrint{0.28, 0.42, 0.62};  // what the job prints on it
 constexpr RGB kCopy{0.55, 0.57, 0.6};    // a printed separator's copy of that
@@ -37,10 +34,6 @@ constexpr Shade kShades[] = {
     {"Gray", {0.74, 0.75, 0.77}},
     {"Orange", {1, 0.63, 0.27}},
 };
-
-void Set(cairo_t* cr, const RGB& c) {
-  cairo_set_source_rgb(cr, c.r, c.g, c.b);
-}
 
 void Sheet(cairo_t* cr, double x, double y, const RGB& fill) {
   cairo_rectangle(cr, x + 0.5, y + 0.5, kSheetW, kSheetH);

@@ -1,4 +1,5 @@
 #include "tools/pictures/stock_pictures.h"
+#include "tools/pictures/style.h"
 
 #include <cmath>
 #include <string>
@@ -6,16 +7,11 @@
 namespace pictures {
 namespace {
 
-struct RGB {
-  double r, g, b;
-};
-constexpr RGB kInk{0.27, 0.29, 0.33};
 constexpr RGB kHole{0.32, 0.33, 0.36};
 constexpr RGB kShine{0.62, 0.78, 0.95};
 constexpr RGB kRecycle{0.16, 0.58, 0.3};
 constexpr RGB kBadge{0.45, 0.3, 0.7};
 constexpr RGB kPrint{0.5, 0.52, 0.56};
-constexpr RGB kAccent{0.16, 0.45, 0.76};
 constexpr RGB kBox{0.58, 0.42, 0.25};
 
 constexpr int kSide = 64;
@@ -23,10 +19,6 @@ constexpr int kSide = 64;
 constexpr double kSheetX = 14, kSheetY = 6, kSheetW = 36, kSheetH = 52, kEar = 8;
 // Where the envelope lies.
 constexpr double kEnvX = 6, kEnvY = 16, kEnvW = 52, kEnvH = 34;
-
-void Set(cairo_t* cr, const RGB& c) {
-  cairo_set_source_rgb(cr, c.r, c.g, c.b);
-}
 
 struct Shade {
   const char* name;
