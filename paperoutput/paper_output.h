@@ -13,7 +13,7 @@
 #include "platform/toolkit/view.h"
 #include "shell/panel_shell.h"
 #include "shell/plugin_frame.h"
-#include "stock/special_pages.h"
+#include "stock/page_lists.h"
 #include "stock/stock.h"
 #include "stock/stock_menus.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/print/ticket.h"
-#include "stock/special_pages.h"
+#include "stock/page_lists.h"
 
 inline constexpr char kFrontCoverKeyword[] = "OBFrontCoverSheet";
 inline constexpr char kBackCoverKeyword[] = "OBBackCoverSheet";

@@ -1,7 +1,7 @@
 # The stock record and the special-page records and lists.
 add_library(ombrel_stock STATIC
   ${CMAKE_CURRENT_LIST_DIR}/stock.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/special_pages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/page_lists.cpp
 )
 target_include_directories(ombrel_stock PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ombrel_stock PUBLIC ombrel_ticketaccess ombrel_image_shift ombrel_print ombrel_cf

@@ -1,4 +1,4 @@
-#include "stock/special_pages.h"
+#include "stock/page_lists.h"
 
 #include <algorithm>
 #include <iterator>

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "platform/cf/plist.h"
-#include "stock/special_pages.h"
+#include "stock/page_lists.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Special-page records and their lists: ticket forms, insert ordering, the merge of
 // exception ranges (against a page-by-page model), update and clone.
-#include "stock/special_pages.h"
+#include "stock/page_lists.h"
 
 #include <gtest/gtest.h>
 
