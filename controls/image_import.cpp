@@ -88,9 +88,9 @@ const graphics::ImageDecoder* ImageImportManager::componentForFilename(const cha
   if (!name) return nullptr;
   if (auto it = components.find(std::string_view(name)); it != components.end())
     return it->second.get();
-  auto spec = fsSpecs.find(std::string_view(name));
-  if (spec == fsSpecs.end()) return nullptr;
-  auto decoder = graphics::ImageDecoder::Open(spec->second);
+  auto file = fsSpecs.find(std::string_view(name));
+  if (file == fsSpecs.end()) return nullptr;
+  auto decoder = graphics::ImageDecoder::Open(file->second);
   if (!decoder) return nullptr;
   return components.emplace(name, std::move(decoder)).first->second.get();
 }

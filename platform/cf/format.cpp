@@ -8,7 +8,7 @@
 namespace cf {
 namespace {
 
-struct Spec {
+struct Directive {
   bool left = false, plus = false, space = false, zero = false, alt = false;
   int width = -1;
   int precision = -1;
@@ -65,14 +65,15 @@ std::string AsText(const FormatArg* arg) {
 }
 
 // Pads body (with its sign or prefix kept in front of zero padding) to the width.
-void Pad(std::string& out, const Spec& spec, std::string prefix, std::string body, bool numeric) {
+void Pad(std::string& out, const Directive& directive, std::string prefix, std::string body,
+         bool numeric) {
   const std::size_t len = prefix.size() + body.size();
-  const std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+  const std::size_t width = directive.width > 0 ? static_cast<std::size_t>(directive.width) : 0;
   if (len >= width) {
     out += prefix + body;
-  } else if (spec.left) {
+  } else if (directive.left) {
     out += prefix + body + std::string(width - len, ' ');
-  } else if (spec.zero && numeric) {
+  } else if (directive.zero && numeric) {
     out += prefix + std::string(width - len, '0') + body;
   } else {
     out += std::string(width - len, ' ') + prefix + body;
@@ -134,7 +135,7 @@ std::string FormatString(std::string_view format, std::initializer_list<FormatAr
       continue;
     }
     const std::size_t start = i++;
-    Spec spec;
+    Directive directive;
     // Position: "%2$@".
     std::size_t argIndex = nextArg;
     {
@@ -148,48 +149,48 @@ std::string FormatString(std::string_view format, std::initializer_list<FormatAr
     for (; i < n; ++i) {
       const char f = format[i];
       if (f == '-') {
-        spec.left = true;
+        directive.left = true;
       } else if (f == '+') {
-        spec.plus = true;
+        directive.plus = true;
       } else if (f == ' ') {
-        spec.space = true;
+        directive.space = true;
       } else if (f == '0') {
-        spec.zero = true;
+        directive.zero = true;
       } else if (f == '#') {
-        spec.alt = true;
+        directive.alt = true;
       } else {
         break;
       }
     }
     if (i < n && format[i] == '*') {
       ++i;
-      spec.width = static_cast<int>(AsInteger(ArgAt(args, argIndex++)));
-      if (spec.width < 0) {
-        spec.left = true;
-        spec.width = spec.width == INT32_MIN ? 0 : -spec.width;
+      directive.width = static_cast<int>(AsInteger(ArgAt(args, argIndex++)));
+      if (directive.width < 0) {
+        directive.left = true;
+        directive.width = directive.width == INT32_MIN ? 0 : -directive.width;
       }
-      if (spec.width > 100000) spec.width = 100000;
+      if (directive.width > 100000) directive.width = 100000;
     } else if (i < n && std::isdigit(static_cast<unsigned char>(format[i]))) {
-      spec.width = readNumber(i);
+      directive.width = readNumber(i);
     }
     if (i < n && format[i] == '.') {
       ++i;
       if (i < n && format[i] == '*') {
         ++i;
         const auto p = AsInteger(ArgAt(args, argIndex++));
-        spec.precision = p < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(p, 100000));
+        directive.precision = p < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(p, 100000));
       } else {
-        spec.precision = readNumber(i);
+        directive.precision = readNumber(i);
       }
     }
     // Length modifiers.
     while (i < n) {
       const char l = format[i];
       if (l == 'h') {
-        spec.lengthBits = (i + 1 < n && format[i + 1] == 'h') ? 8 : 16;
-        i += spec.lengthBits == 8 ? 2 : 1;
+        directive.lengthBits = (i + 1 < n && format[i + 1] == 'h') ? 8 : 16;
+        i += directive.lengthBits == 8 ? 2 : 1;
       } else if (l == 'l' || l == 'q' || l == 'z' || l == 'j' || l == 't' || l == 'L') {
-        spec.lengthBits = 64;
+        directive.lengthBits = 64;
         ++i;
       } else {
         break;
@@ -215,27 +216,28 @@ std::string FormatString(std::string_view format, std::initializer_list<FormatAr
       case 's':
       case 'S': {
         std::string text = AsText(arg);
-        if (spec.precision >= 0 && static_cast<std::size_t>(spec.precision) < text.size()) {
-          std::size_t cut = static_cast<std::size_t>(spec.precision);
+        if (directive.precision >= 0 &&
+            static_cast<std::size_t>(directive.precision) < text.size()) {
+          std::size_t cut = static_cast<std::size_t>(directive.precision);
           while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
           text.resize(cut);
         }
-        Pad(out, spec, "", std::move(text), false);
+        Pad(out, directive, "", std::move(text), false);
         break;
       }
       case 'd':
       case 'i': {
         std::int64_t v = AsInteger(arg);
-        if (spec.lengthBits == 32) v = static_cast<std::int32_t>(v);
-        if (spec.lengthBits == 16) v = static_cast<std::int16_t>(v);
-        if (spec.lengthBits == 8) v = static_cast<std::int8_t>(v);
+        if (directive.lengthBits == 32) v = static_cast<std::int32_t>(v);
+        if (directive.lengthBits == 16) v = static_cast<std::int16_t>(v);
+        if (directive.lengthBits == 8) v = static_cast<std::int8_t>(v);
         const std::uint64_t mag =
             v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
         std::string body = Digits(mag, 10, false);
-        if (spec.precision >= 0 && body.size() < static_cast<std::size_t>(spec.precision))
-          body.insert(0, static_cast<std::size_t>(spec.precision) - body.size(), '0');
-        std::string prefix = v < 0 ? "-" : spec.plus ? "+" : spec.space ? " " : "";
-        Pad(out, spec, prefix, body, spec.precision < 0);
+        if (directive.precision >= 0 && body.size() < static_cast<std::size_t>(directive.precision))
+          body.insert(0, static_cast<std::size_t>(directive.precision) - body.size(), '0');
+        std::string prefix = v < 0 ? "-" : directive.plus ? "+" : directive.space ? " " : "";
+        Pad(out, directive, prefix, body, directive.precision < 0);
         break;
       }
       case 'u':
@@ -243,22 +245,22 @@ std::string FormatString(std::string_view format, std::initializer_list<FormatAr
       case 'X':
       case 'o': {
         std::uint64_t v = static_cast<std::uint64_t>(AsInteger(arg));
-        if (spec.lengthBits < 64) v &= (std::uint64_t{1} << spec.lengthBits) - 1;
+        if (directive.lengthBits < 64) v &= (std::uint64_t{1} << directive.lengthBits) - 1;
         const int base = conv == 'u' ? 10 : conv == 'o' ? 8 : 16;
         std::string body = Digits(v, base, conv == 'X');
-        if (spec.precision >= 0 && body.size() < static_cast<std::size_t>(spec.precision))
-          body.insert(0, static_cast<std::size_t>(spec.precision) - body.size(), '0');
+        if (directive.precision >= 0 && body.size() < static_cast<std::size_t>(directive.precision))
+          body.insert(0, static_cast<std::size_t>(directive.precision) - body.size(), '0');
         std::string prefix;
-        if (spec.alt && v != 0 && base == 16) prefix = conv == 'X' ? "0X" : "0x";
-        if (spec.alt && base == 8 && body[0] != '0') body.insert(0, "0");
-        Pad(out, spec, prefix, body, spec.precision < 0);
+        if (directive.alt && v != 0 && base == 16) prefix = conv == 'X' ? "0X" : "0x";
+        if (directive.alt && base == 8 && body[0] != '0') body.insert(0, "0");
+        Pad(out, directive, prefix, body, directive.precision < 0);
         break;
       }
       case 'c':
       case 'C': {
         std::string body;
         AppendUTF8(body, static_cast<std::uint32_t>(AsInteger(arg) & 0x1FFFFF));
-        Pad(out, spec, "", body, false);
+        Pad(out, directive, "", body, false);
         break;
       }
       case 'f':
@@ -269,10 +271,11 @@ std::string FormatString(std::string_view format, std::initializer_list<FormatAr
       case 'G': {
         const double d = AsDouble(arg);
         std::string prefix = std::signbit(d) && !std::isnan(d) ? "-"
-                             : spec.plus                       ? "+"
-                             : spec.space                      ? " "
+                             : directive.plus                  ? "+"
+                             : directive.space                 ? " "
                                                                : "";
-        Pad(out, spec, prefix, FloatBody(d, conv, spec.precision, spec.alt), std::isfinite(d));
+        Pad(out, directive, prefix, FloatBody(d, conv, directive.precision, directive.alt),
+            std::isfinite(d));
         break;
       }
       default:

@@ -320,9 +320,9 @@ class Reader {
 
   bool views(const json& list, const std::string& p, std::vector<ViewSpec>* out, int depth) {
     for (std::size_t i = 0; i < list.size(); ++i) {
-      ViewSpec spec;
-      if (!view(list[i], p + "[" + std::to_string(i) + "]", &spec, depth)) return false;
-      out->push_back(std::move(spec));
+      ViewSpec desc;
+      if (!view(list[i], p + "[" + std::to_string(i) + "]", &desc, depth)) return false;
+      out->push_back(std::move(desc));
     }
     return true;
   }
@@ -425,7 +425,7 @@ void LayoutDeleter::operator()(Layout* layout) const {
 
 std::vector<std::string> LayoutWindowNames(const Layout& layout) {
   std::vector<std::string> names;
-  for (const auto& [name, spec] : layout.windows) names.push_back(name);
+  for (const auto& [name, desc] : layout.windows) names.push_back(name);
   return names;
 }
 
@@ -454,13 +454,13 @@ OSStatus CreateLayoutReferenceFromText(std::string_view text, std::string_view n
   made->file = file;
   const json& windows = root["windows"];
   for (auto it = windows.begin(); it != windows.end(); ++it) {
-    WindowSpec spec;
-    if (!cf::IsValidUTF8(it.key()) || !reader.window(it.value(), "windows." + it.key(), &spec))
+    WindowSpec desc;
+    if (!cf::IsValidUTF8(it.key()) || !reader.window(it.value(), "windows." + it.key(), &desc))
       return Report(
           kLayoutMalformedErr,
           file + ": " + (reader.error.empty() ? "a window name is not valid UTF-8" : reader.error),
           error);
-    made->windows.emplace(it.key(), std::move(spec));
+    made->windows.emplace(it.key(), std::move(desc));
   }
   *layout = std::move(made);
   return noErr;
@@ -512,26 +512,26 @@ std::unique_ptr<Menu> MakeMenu(const std::vector<ItemSpec>& items) {
 
 OSStatus MakeViews(Window* window, View* container, const std::vector<ViewSpec>& specs, double x0,
                    double y0) {
-  for (const auto& spec : specs) {
+  for (const auto& desc : specs) {
     View* v = nullptr;
-    const Rect b{x0 + spec.bounds.x, y0 + spec.bounds.y, spec.bounds.width, spec.bounds.height};
-    if (OSStatus err = CreateView(window, container, spec.kind, b, &v)) return err;
-    v->setControlID(spec.id);
-    v->setCommand(spec.command);
-    v->setTitle(spec.title);
-    if (!spec.text.empty()) v->setText(spec.text);
-    if (spec.hasMenu) v->setMenu(MakeMenu(spec.menu));
-    if (!spec.tabs.empty()) v->setTabs(spec.tabs);
-    if (spec.min) v->setMinimum(*spec.min);
-    if (spec.max) v->setMaximum(*spec.max);
-    if (spec.value) v->setValue(*spec.value);
-    v->setVisible(spec.visible);
-    if (!spec.enabled) v->disable();
-    if (!spec.active) v->deactivate();
-    v->setPassword(spec.password);
-    if (!spec.image.empty()) v->setImage(spec.image, spec.picture);
-    for (const auto& p : spec.properties) v->setProperty(p.creator, p.tag, p.bytes);
-    if (OSStatus err = MakeViews(window, v, spec.views, b.x, b.y)) return err;
+    const Rect b{x0 + desc.bounds.x, y0 + desc.bounds.y, desc.bounds.width, desc.bounds.height};
+    if (OSStatus err = CreateView(window, container, desc.kind, b, &v)) return err;
+    v->setControlID(desc.id);
+    v->setCommand(desc.command);
+    v->setTitle(desc.title);
+    if (!desc.text.empty()) v->setText(desc.text);
+    if (desc.hasMenu) v->setMenu(MakeMenu(desc.menu));
+    if (!desc.tabs.empty()) v->setTabs(desc.tabs);
+    if (desc.min) v->setMinimum(*desc.min);
+    if (desc.max) v->setMaximum(*desc.max);
+    if (desc.value) v->setValue(*desc.value);
+    v->setVisible(desc.visible);
+    if (!desc.enabled) v->disable();
+    if (!desc.active) v->deactivate();
+    v->setPassword(desc.password);
+    if (!desc.image.empty()) v->setImage(desc.image, desc.picture);
+    for (const auto& p : desc.properties) v->setProperty(p.creator, p.tag, p.bytes);
+    if (OSStatus err = MakeViews(window, v, desc.views, b.x, b.y)) return err;
   }
   return noErr;
 }
@@ -544,14 +544,14 @@ OSStatus CreateWindowFromLayout(const Layout& layout, std::string_view name, Win
   if (found == layout.windows.end())
     return Report(kLayoutObjectNotFoundErr,
                   layout.file + ": no window \"" + std::string(name) + "\"", nullptr);
-  const WindowSpec& spec = found->second;
-  Window* w = CreateNewWindow(name, spec.title, spec.windowClass, spec.bounds);
-  if (OSStatus err = MakeViews(w, nullptr, spec.views, 0, 0)) {
+  const WindowSpec& desc = found->second;
+  Window* w = CreateNewWindow(name, desc.title, desc.windowClass, desc.bounds);
+  if (OSStatus err = MakeViews(w, nullptr, desc.views, 0, 0)) {
     DisposeWindow(w);
     return err;
   }
-  if (spec.defaultButton) w->setDefaultButton(w->content()->findByID(*spec.defaultButton));
-  if (spec.cancelButton) w->setCancelButton(w->content()->findByID(*spec.cancelButton));
+  if (desc.defaultButton) w->setDefaultButton(w->content()->findByID(*desc.defaultButton));
+  if (desc.cancelButton) w->setCancelButton(w->content()->findByID(*desc.cancelButton));
   *window = w;
   return noErr;
 }
