@@ -179,6 +179,36 @@ TEST_F(InstalledOptionsTest, RowsWithoutAnOptionAreAlwaysInstalled) {
   EXPECT_EQ(name("FaxKey"), "(null)") << "no name key";
 }
 
+// The shipped feature rows, in order: the order decides which name a feature shows.
+TEST_F(InstalledOptionsTest, FeatureRowsOfTheMakersPrinters) {
+  const char* const rows[] = {
+      "DualPunchKey OBHolePunchUnit=HolePunch24 2HolePunch",
+      "TriplePunchKey OBHolePunchUnit=HolePunch3 3HolePunch",
+      "QuadruplePunchKey OBHolePunchUnit=HolePunch24 4HolePunch",
+      "QuadruplePunchKey OBHolePunchUnit=HolePunch4 4HolePunch",
+      "FaxKey OBFax=True -",
+      "SingleStapleKey OBFinisher=BClass 1 Staple",
+      "SingleStapleKey OBFinisher=CClass 1 Staple",
+      "SingleStapleKey OBFinisher=CClassBooklet 1 Staple",
+      "DualStapleKey OBFinisher=BClass 2 Staples",
+      "DualStapleKey OBFinisher=CClass 2 Staples",
+      "DualStapleKey OBFinisher=CClassBooklet 2 Staples",
+      "BookletFoldKey OBFinisher=CClassBooklet -",
+      "PostPrintInserterKey Option9=True Tray 6 Inserter Value",
+      "JobStorage Option8=True -",
+  };
+  auto text = [](const char* s) { return std::string(s ? s : "-"); };
+  const InstalledFeatureMap* row = InstalledFeatures;
+  for (const char* want : rows) {
+    ASSERT_NE(row->key, nullptr) << "the table ends before " << want;
+    EXPECT_EQ(text(row->key) + " " + text(row->option) + "=" + text(row->choice) + " " +
+                  text(row->nameKey),
+              want);
+    ++row;
+  }
+  EXPECT_EQ(row->key, nullptr) << "the table has more rows";
+}
+
 // The names of the shipped features are in the bundle's strings table.
 TEST_F(InstalledOptionsTest, FeatureNamesAreLocalised) {
   const std::string table =

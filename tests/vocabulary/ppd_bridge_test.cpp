@@ -76,6 +76,93 @@ TEST(PPDMaps, TablesHaveTheirRowsAndEndMarkers) {
   EXPECT_EQ(keywords, 28);
 }
 
+// "choice value, choice value, ..." of a choice map, in table order.
+std::string Describe(const PPDChoiceMap* map) {
+  std::string out;
+  for (const PPDChoiceMap* row = map; row && row->choice; ++row) {
+    if (!out.empty()) out += ", ";
+    out += std::string(row->choice) + " " + std::to_string(row->value);
+  }
+  return out;
+}
+
+// Every main keyword with every row of its choice map, in order: these keywords are what
+// the driver receives, and the order decides which keyword a shared value writes.
+TEST(PPDMaps, EveryKeywordHasTheChoicesOfItsVocabulary) {
+  const std::string inputSlot =
+      "Auto 0, Tray1 1, Tray2 2, Tray3 3, Tray4 4, Tray5 5, Tray6 6, Bypass 100";
+  const std::string mediaType =
+      "SystemDefault 23, Transparency 2, Labels 9, Punched 11, Recycled 10, PrePrinted 3, "
+      "Bond 13, Letterhead 14, TabStock 24, Envelopes 8, Other 22, Custom1 15, Custom2 16, "
+      "Custom3 17, Custom4 18, Custom5 19, Custom6 20, Custom7 21, Standard 1, CardStock 12, "
+      "Archive 45, CardStock2 26, CardStock 43, HeavyweightLabels 25, ExtraHeavyweight 27, "
+      "ExtraHeavyweight2 28, LightGlossy 29, LightGlossy2 30, LightGlossyF 44, HeavyGlossy 31, "
+      "HeavyGlossy2 32, HeavyTabStock 33, Unspecified 34, ExtraHeavyPlus 35, "
+      "ExtraHeavyPlus2 36, ExtraHeavyGlossy 37, ExtraHeavyGlossy2 38, ExtraHeavyLabels 39, "
+      "Rough 40, Standard2 41, Light 42";
+  struct Case {
+    const char* keyword;
+    std::string choices;
+  };
+  const Case cases[] = {
+      {"JCLBanner", "True 1, False 0"},
+      {"Jog", "EndOfSet 1, None 0"},
+      {"JCLTrueGrayGraphics", "False 1, True 2"},
+      {"JCLTrueGrayImages", "False 1, True 2"},
+      {"OBImageQuality",
+       "Lighten5 -5, Lighten4 -4, Lighten3 -3, Lighten2 -2, Lighten1 -1, Normal 0, Darken1 1, "
+       "Darken2 2, Darken3 3, Darken4 4, Darken5 5"},
+      {"MediaColor",
+       "Buff 7, Blue 2, Clear 6, Gray 12, Green 4, Ivory 11, Orange 13, Other 14, Pink 5, "
+       "Red 9, White 1, Yellow 3, Goldenrod 8, Unspecified 22, Custom1 15, Custom2 16, "
+       "Custom3 17, Custom4 18, Custom5 19, Custom6 20, Custom7 21"},
+      {"MediaType", mediaType},
+      {"Duplex", "None 1, DuplexNoTumble 2, DuplexTumble 3"},
+      {"OBOutputMode",
+       "TonerSaver 1, Standard 2, Enhanced 3, HighSpeed 4, HighQuality 5, HighResolution 6"},
+      {"OBRGBColorSpace", "OmbrelRGB 1, sRGB 2, AppleRGB 3, AdobeRGB 4"},
+      {"OBCMYKColorSpace", "SNAP 1, SWOP 2, EuroScale 3, Commercial 4, JapanColor 5"},
+      {"OBColorCorrection", "Auto 1, sRGB 2, BlackWhite 3, PressMatch 4, None 5, Standard 6"},
+      {"PageSize",
+       "Letter 1, Legal 2, Tabloid 3, A4 4, A3 5, FanFoldGermanLegal 16, Officio 78, "
+       "Statement 17, A5 18, A6 40, Executive 21, B5 6, A4Cover 7, 9x11 8, B4 14, 5x7 41, "
+       "B6 42, 8x10 10, 4x6Pcard 43, EnvMonarch 44, Env9 77, Env10 45, EnvDL 46, EnvC5 20, "
+       "JISB5 55, JISB4 56, JISB6 57, SpanishFolio 22, EnvC4 58, 4x6 59, "
+       "100x148Postcard 60, 148x200Postcard 61, TabloidExtra 11, 12x19 71, 13x19 66, "
+       "SRA3 15, 220x330 24, 815 23, 16K 29, EnvB5 73, EnvC6 74, OB11x15 63, EnvChou3 69, "
+       "5p5x7 76, OB6x9 62, Custom 75"},
+      {"OutputBin",
+       "Auto 1, Side 3, Top 2, TopTray 2, Stacker 4, Upper 5, Lower 6, Booklet 7, Middle 11, "
+       "Middle2 15, PrinterDefault -2147483648, Center 5, Bottom 5, EnvFolder 13, SBM 14"},
+      {"OBFold", "None 1, C 19, Z 20, ZFoldHalfSheet 36, BiFold 43, BiFoldStaple 53"},
+      {"OBPunch", "None 1, HolePunch 2, 2HolePunch 3, 3HolePunch 4, 4HolePunch 5"},
+      {"StapleLocation", "None 1, SinglePortrait 5, DualLandscape 10, MultipleStaples 54"},
+      {"OBEconomode", "None 2, Draft 1"},
+      {"OBOutputOption", "True 1, False 0"},
+      {"Resolution",
+       "200x100dpi 6, 200x200dpi 5, 300x300dpi 1, 600x600dpi 2, 1200x600dpi 3, "
+       "1200x1200dpi 4, 1800x1800dpi 7"},
+      {"OBColorMode", "Grayscale 1, Color 2"},
+      {"InputSlot", inputSlot},
+      {"OBFeedEdge", "LongEdge 1, ShortEdge 2"},
+      {"OBFrontCoverSheet", inputSlot},
+      {"OBBackCoverSheet", inputSlot},
+      {"OBSlipSheetPrint", "None 1, Blank 2, Printed 3"},
+      {"OBSlipSheetSource", inputSlot},
+      {"OBSlipSheetType", mediaType},
+  };
+  const PPDMainKeywordMapRow* row = MainKeywordMap;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    ASSERT_NE(row->keyword, nullptr) << "MainKeywordMap ends early";
+    EXPECT_STREQ(row->keyword, c.keyword) << "MainKeywordMap's order";
+    EXPECT_EQ(Describe(row->map), c.choices);
+    EXPECT_EQ(PPDChoiceMapForKeyword(c.keyword), row->map);
+    ++row;
+  }
+  EXPECT_EQ(row->keyword, nullptr) << "MainKeywordMap has more rows";
+}
+
 TEST(PPDMaps, ChoiceForTicketValueTakesTheFirstRow) {
   struct Case {
     const char* keyword;

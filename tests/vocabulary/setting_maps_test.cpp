@@ -172,6 +172,75 @@ TEST(SettingMaps, RowNumbersOutsideTheMapGiveUnset) {
   EXPECT_EQ(UIToTicket(JobNameMap, 1), static_cast<std::int32_t>(FourCC("Oujn")));
 }
 
+// One line per row: key, value, 'command' when there is one, [feature=state] when gated.
+std::string Describe(const SettingMap* map) {
+  std::string out;
+  for (const SettingMap* row = map; row->key; ++row) {
+    if (!out.empty()) out += "; ";
+    out += std::string(row->key) + " " + std::to_string(row->value);
+    if (row->command) out += " '" + FourCCText(row->command) + "'";
+    if (row->feature)
+      out += " [" + std::string(row->feature) + "=" + std::to_string(row->requiredState) + "]";
+  }
+  return out;
+}
+
+// Every row of every map, in order: a row that moves or changes its value writes a
+// different ticket value for the same menu choice.
+TEST(SettingMaps, RowsAreThoseOfTheVocabulary) {
+  const std::string oujn = std::to_string(static_cast<std::int32_t>(FourCC("Oujn")));
+  struct Case {
+    const SettingMap* map;
+    std::string rows;
+  };
+  const Case cases[] = {
+      {JobTypeMap,
+       "Normal 1; SecurePrint 6; SampleSet 8; DelayedPrint 7; Save to Mailbox Command 3; "
+       "Fax 5 [FaxKey=1]"},
+      {CoverOptionMap,
+       "No Covers 1; Front Cover Only 2; Back Cover Only 3; Front and Back Covers 5"},
+      {InsertOptionMap, "After Page 1; SpecialPageSummaryBefore1 2"},
+      {CoverSidesImagedMap, "CoverPrinted 4; CoverBlankorPreprinted 1"},
+      {PlexMap, "Simplex 1; Duplex 2; DuplexShort 3"},
+      {PageBordersMap, "No Page Borders 1; Draw Page Borders 2"},
+      {EnabledDisabledMap, "Enabled 1; Disabled 2"},
+      {WatermarkMap,
+       "NoWatermark 1 'OWmX'; - -5; Options -6 'OWmO'; New... -7 'OWmN'; Edit... -8 'OWmE'; "
+       "Delete -9 'OWmD'"},
+      {WatermarkOptionsMap,
+       "WatermarkBackground 1 'OWmB'; WatermarkBlend 2 'OWmL'; WatermarkForeground 3 'OWmF'; "
+       "- -5; WatermarkPrintOnAllPages 4 'OWmA'; WatermarmPrintOnPage1Only 5 'OWm1'"},
+      {FaxResolutionMap, "Standard 1; Fine 2; Superfine 4; Ultrafine 3"},
+      {FaxSendSpeedMap, "G3-Auto 4; Fixed G3 2; G4-Auto 5"},
+      {ConfirmationSheetMap, "Print a Confirmation Sheet 1; Do Not Print a Confirmation Sheet 2"},
+      {CoverSheetMap, "Do Not Print a Cover Sheet 1; Print a Cover Sheet... 2"},
+      {CoverSheetRecipientMap,
+       "Show All Recipients 1; Hide Recipient's Information 2; Show Custom Text 3"},
+      {CoverSheetSenderMap, "Show Sender's Information 1; Hide Sender's Information 2"},
+      {CoverSheetImageMap,
+       "NoWatermark 1 'OWmX'; - -5; Cover Sheet Paper Size -6 'OWmO'; New... -7 'LFin'; "
+       "Edit... -8 'LFie'; Delete -9 'LFid'"},
+      {FaxCoverSizeMap, "StockSizeLetter 1 'FwmL'; StockSizeA4 4 'FwmA'"},
+      {TabStockSetupMap, "None 1; 0.5\" (8.5x11\" Template) 2; 12.7 mm (A4 Template) 3; Custom 4"},
+      {TabStockRadioMap, "Inches 0; Millimeters 0"},
+      {JobNameMap, "UseJobName " + oujn},
+      {AccountingSystemMap,
+       "None 1; Send User and Account 4; Send User Only 5; Send Account Only 6; "
+       "Send Billing Only 7; Send All 8"},
+  };
+  for (const Case& c : cases) {
+    const NamedSettingMap* named = kAllSettingMaps;
+    while (named->name && named->map != c.map) ++named;
+    SCOPED_TRACE(named->name ? named->name : "(not listed in kAllSettingMaps)");
+    EXPECT_NE(named->name, nullptr);
+    EXPECT_EQ(Describe(c.map), c.rows);
+  }
+  // The booklet orders' values are ours to choose; their keys and order are not.
+  EXPECT_STREQ(BookletLayoutOrderMap[0].key, "RightToLeft");
+  EXPECT_STREQ(BookletLayoutOrderMap[1].key, "LeftToRight");
+  EXPECT_EQ(BookletLayoutOrderMap[2].key, nullptr);
+}
+
 TEST(SettingMaps, BookletOrdersDifferAndTheAdvancedPanelDefaultIsOne) {
   EXPECT_NE(BookletLayoutOrderMap[0].value, BookletLayoutOrderMap[1].value);
   EXPECT_EQ(LocalizedKeyForTicketValue(BookletLayoutOrderMap, 2), std::string("LeftToRight"));
