@@ -241,7 +241,7 @@ TEST(SettingMaps, RowsAreThoseOfTheVocabulary) {
   EXPECT_EQ(BookletLayoutOrderMap[2].key, nullptr);
 }
 
-TEST(SettingMaps, BookletOrdersDifferAndTheAdvancedPanelDefaultIsOne) {
+TEST(SettingMaps, BookletOrdersDifferAndTwoIsLeftToRight) {
   EXPECT_NE(BookletLayoutOrderMap[0].value, BookletLayoutOrderMap[1].value);
   EXPECT_EQ(LocalizedKeyForTicketValue(BookletLayoutOrderMap, 2), std::string("LeftToRight"));
 }
