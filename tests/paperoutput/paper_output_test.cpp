@@ -375,6 +375,116 @@ TEST_F(PaperOutput, BookletSizeEditsTheWrittenStock) {
   }
 }
 
+// The booklet entries a ticket carries come back as they were: border, gutter, creep and
+// the booklet's own size; with booklet layout off only the layout flag is written.
+TEST_F(PaperOutput, BookletEntriesComeBackAsTheTicketGaveThem) {
+  struct Case {
+    const char* name;
+    bool booklet;
+    long outlines, gutter, creep;
+  } const cases[] = {{"booklet on", true, 1, 36, 3}, {"booklet off", false, 1, 36, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stock = cf::MutableDictionary::Create();
+    stock->set("Size", Index(7).get());
+    Put(kStockKey, stock.get());
+    Put(kBookletKey, cf::Boolean::Get(c.booklet));
+    Put(kForceNewSizeKey, cf::kCFBooleanTrue);
+    Put("com.ombrel.print.BookletDrawOutlines", Index(c.outlines).get());
+    Put("com.ombrel.print.Gutter", Index(c.gutter).get());
+    Put("com.ombrel.print.Creep", Index(c.creep).get());
+    if (!context_) ASSERT_NO_FATAL_FAILURE(Initialize());
+    Read();
+    // What the write gives back comes from the panel, not from what the ticket still holds.
+    for (const char* key : {"com.ombrel.print.BookletDrawOutlines", "com.ombrel.print.Gutter",
+                            "com.ombrel.print.Creep", kForceNewSizeKey})
+      (void)Settings().releaseItem(key);
+    Write();
+    EXPECT_TRUE(Settings().containsItem(kBookletKey));
+    EXPECT_EQ(Flag(kBookletKey), c.booklet);
+    if (c.booklet) {
+      EXPECT_EQ(Number("com.ombrel.print.BookletDrawOutlines"), c.outlines);
+      EXPECT_EQ(Number("com.ombrel.print.Gutter"), c.gutter);
+      EXPECT_EQ(Number("com.ombrel.print.Creep"), c.creep);
+      EXPECT_TRUE(Flag(kForceNewSizeKey));
+      EXPECT_EQ(Number(Stock(), "Size"), 7);
+      EXPECT_EQ(Settings().clientOf("com.ombrel.print.Gutter"), "B");
+      EXPECT_EQ(Settings().clientOf("com.ombrel.print.BookletDrawOutlines"),
+                "com.ombrel.printingmanager");
+    } else {
+      for (const char* key : {"com.ombrel.print.BookletDrawOutlines", "com.ombrel.print.Gutter",
+                              "com.ombrel.print.Creep", kForceNewSizeKey})
+        EXPECT_FALSE(Settings().containsItem(key)) << key;
+    }
+  }
+}
+
+// A pane the host has deactivated (the panel is not shown) leaves the booklet entries to
+// the panel that is.
+TEST_F(PaperOutput, DeactivatedPaneWritesNoBookletEntries) {
+  Put(kBookletKey, cf::kCFBooleanTrue);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  toolkit::View* pane = pane_->findByID({FourCC("OSgb"), 1});
+  ASSERT_TRUE(pane);
+  pane->deactivate();
+  for (const char* key : {kBookletKey, "com.ombrel.print.Gutter", kForceNewSizeKey})
+    (void)Settings().releaseItem(key);
+  Write();
+  for (const char* key : {kBookletKey, "com.ombrel.print.Gutter", kForceNewSizeKey})
+    EXPECT_FALSE(Settings().containsItem(key)) << key;
+  // The rest is written all the same.
+  EXPECT_TRUE(JobType());
+  EXPECT_EQ(Number(kFinishingDuplexKey), 2);
+
+  pane->activate();
+  Write();
+  EXPECT_TRUE(Flag(kBookletKey));
+  EXPECT_EQ(Number("com.ombrel.print.Gutter"), 24);
+}
+
+// The shell's Print check reads the job type and passcode of this panel: a secure print
+// without a passcode is stopped with a notice, everything else prints.
+TEST_F(PaperOutput, PrintChecksTheSecurePasscode) {
+  struct Case {
+    const char* name;
+    long jobType;
+    const char* passcode;  // null: none in the ticket
+    bool prints;
+  } const cases[] = {{"secure print without passcode", 6, nullptr, false},
+                     {"secure print with an empty passcode", 6, "", false},
+                     {"secure print with passcode", 6, "4711", true},
+                     {"normal print", 1, nullptr, true},
+                     {"sample set", 8, nullptr, true}};
+  toolkit::View* print = window_->defaultButton();
+  ASSERT_TRUE(print);
+  print->setCommand(toolkit::kHICommandOK);
+  int prints = 0;
+  ASSERT_EQ(toolkit::InstallEventHandler(
+                window_,
+                [](toolkit::EventHandlerCallRef, toolkit::Event* event, void* data) {
+                  if (event->command == toolkit::kHICommandOK) ++*static_cast<int*>(data);
+                  return OSStatus{toolkit::eventNotHandledErr};
+                },
+                {{toolkit::kEventClassCommand, toolkit::kEventCommandProcess}}, &prints, nullptr),
+            noErr);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto job = cf::MutableDictionary::Create();
+    job->set("JobType", Index(c.jobType).get());
+    if (c.passcode) job->set("SecurePrintPassword", cf::String::Create(c.passcode).get());
+    Put(kJobTypeKey, job.get());
+    Read();
+    toolkit::Application::Get().clearRecords();
+    prints = 0;
+    EXPECT_EQ(toolkit::ClickView(print), noErr);
+    EXPECT_EQ(prints, c.prints ? 1 : 0);
+    const auto& alerts = toolkit::Application::Get().alerts();
+    ASSERT_EQ(alerts.size(), c.prints ? 0u : 1u);
+    if (!c.prints) EXPECT_EQ(alerts[0].title, "Secure Print needs a passcode");
+  }
+}
+
 // An entry of the wrong type reads as absent: the field takes its read default.
 TEST_F(PaperOutput, WrongTypedEntriesReadAsAbsent) {
   auto job = cf::MutableDictionary::Create();

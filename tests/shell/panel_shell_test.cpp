@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -100,9 +101,10 @@ class Dialog : public ::testing::Test {
     return toolkit::eventNotHandledErr;
   }
 
-  void Load() {
+  void Load(const std::string& bundle = std::string(SHELL_TEST_PLUGINS) +
+                                        "/ombrelfeatures.plugin") {
     std::string error;
-    plugin_ = host::LoadPlugIn(std::string(SHELL_TEST_PLUGINS) + "/ombrelfeatures.plugin", &error);
+    plugin_ = host::LoadPlugIn(bundle, &error);
     ASSERT_TRUE(plugin_) << error;
     ops_ = plugin_->interface()->vtable;
     ASSERT_TRUE(ops_->Prologue && ops_->Initialize && ops_->Sync && ops_->GetSummaryText &&
@@ -408,6 +410,58 @@ TEST_F(Dialog, AForeignPrinterFailsInitializeAndTheRestIsHarmless) {
   EXPECT_FALSE(Settings().containsItem("com.ombrel.print.ControllerInformation.ControllerFamily"));
   Terminate();
   EXPECT_EQ(TakeLog().size(), 4u);
+}
+
+// A copy of the test bundle whose shell layout is the given text (none when null): every
+// other resource and the executable are those of the test bundle.
+std::string BundleWithShellLayout(const TempDir& dir, const char* layout) {
+  namespace fs = std::filesystem;
+  const fs::path from = fs::path(SHELL_TEST_PLUGINS) / "ombrelfeatures.plugin/Contents";
+  const fs::path to = fs::path(dir.path()) / "ombrelfeatures.plugin/Contents";
+  fs::create_directories(to / "Resources");
+  fs::copy_file(from / "Info.plist", to / "Info.plist");
+  fs::create_directory_symlink(from / "Linux", to / "Linux");
+  for (const fs::directory_entry& entry : fs::directory_iterator(from / "Resources"))
+    if (entry.path().filename() != "PDE_Shell.json")
+      fs::create_symlink(entry.path(), to / "Resources" / entry.path().filename());
+  if (layout) WriteText(to / "Resources/PDE_Shell.json", layout);
+  return to.parent_path().string();
+}
+
+// Without its layout or its window the shell fails Initialize with its own line, and no
+// panel is initialised; what the dialog calls afterwards does no harm.
+TEST_F(Dialog, ABrokenShellLayoutFailsInitialize) {
+  struct Case {
+    const char* name;
+    const char* layout;
+    const char* line;
+  } const cases[] = {
+      {"no layout file", nullptr, "Initialize()::CreateNibReferenceWithCFBundle() failed.\n"},
+      {"no window \"Window\"", R"({"windows": {"Other": {"bounds": [0, 0, 10, 10]}}})",
+       "Initialize()::CreateWindowFromNib() failed.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir copy;
+    ASSERT_NO_FATAL_FAILURE(Load(BundleWithShellLayout(copy, c.layout)));
+    ASSERT_EQ(Prologue(), noErr);
+    TakeLog();
+    diagnostics_.clear();
+    EXPECT_EQ(Initialize(), -9530);
+    // The shell's line comes last (the layout reader may name the file before it).
+    ASSERT_GE(diagnostics_.size(), std::string(c.line).size());
+    EXPECT_EQ(diagnostics_.substr(diagnostics_.size() - std::string(c.line).size()), c.line)
+        << diagnostics_;
+    EXPECT_EQ(ops_->Open(context_), noErr);
+    EXPECT_EQ(ops_->Sync(context_, &session_, 0), noErr);
+    EXPECT_EQ(ops_->Close(context_), noErr);
+    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_FALSE(Find(FourCC("OSgb"), 1));
+    EXPECT_FALSE(
+        Settings().containsItem("com.ombrel.print.ControllerInformation.ControllerFamily"));
+    Terminate();
+    plugin_.reset();
+  }
 }
 
 TEST_F(Dialog, MissingContextsAndSessions) {
