@@ -18,6 +18,7 @@
 #include "platform/toolkit/render.h"
 #include "platform/toolkit/script.h"
 #include "platform/toolkit/text_view.h"
+#include "tests/stock/features_bundle.h"
 #include "tests/vocabulary/ppd_test_support.h"
 #include "toolkit_fixture.h"
 #include "tools/pictures/separator_pictures.h"
@@ -28,16 +29,6 @@
 namespace {
 
 constexpr std::int32_t kUnset = kUnsetValue;
-
-const cf::Bundle* FeaturesBundle() {
-  static cf::Ref<cf::Bundle> bundle = [] {
-    std::string error;
-    auto b = cf::Bundle::Create(std::string(OMBREL_PLUGIN_DIR) + "/ombrelfeatures.plugin", &error);
-    EXPECT_TRUE(b) << error;
-    return b;
-  }();
-  return bundle.get();
-}
 
 // The entries of the ticket's PPD dictionary, keyword to choice.
 std::map<std::string, std::string> PPDChoices(const print::Ticket& ticket) {

@@ -13,6 +13,7 @@
 #include "platform/toolkit/actions.h"
 #include "platform/toolkit/render.h"
 #include "stock/stock_summary.h"
+#include "tests/stock/features_bundle.h"
 #include "tests/vocabulary/ppd_test_support.h"
 #include "toolkit_fixture.h"
 #include "tools/pictures/stock_pictures.h"
@@ -27,16 +28,6 @@ using toolkit::View;
 namespace {
 
 constexpr std::int32_t kUnset = kUnsetValue;
-
-const cf::Bundle* FeaturesBundle() {
-  static cf::Ref<cf::Bundle> bundle = [] {
-    std::string error;
-    auto b = cf::Bundle::Create(std::string(OMBREL_PLUGIN_DIR) + "/ombrelfeatures.plugin", &error);
-    EXPECT_TRUE(b) << error;
-    return b;
-  }();
-  return bundle.get();
-}
 
 // A current print session whose printer is a sample (or inline) PPD, with its installed
 // options loaded as the shell loads them.
