@@ -68,3 +68,26 @@ endfunction()
 function(ombrel_bundle_libraries bundle)
   set_property(GLOBAL APPEND PROPERTY OMBREL_BUNDLE_LIBS_${bundle} ${ARGN})
 endfunction()
+
+# ombrel_include_fragments(): includes every *.cmake fragment of the current folder in
+# name order. A macro, so the fragments share the folder's variable scope.
+macro(ombrel_include_fragments)
+  file(GLOB _ombrel_fragments ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
+  list(SORT _ombrel_fragments)
+  foreach(_ombrel_fragment IN LISTS _ombrel_fragments)
+    include(${_ombrel_fragment})
+  endforeach()
+endmacro()
+
+# ombrel_add_subfolders(): adds every sub-folder of the current folder that has a
+# CMakeLists.txt, in name order.
+function(ombrel_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
