@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -41,9 +42,42 @@ OSStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes
   return noErr;
 }
 
+OSStatus ResolveOutputPath(const std::string& path, std::string* target) {
+  if (path.empty()) return paramErr;
+  std::string current = path;
+  // As many links as the kernel itself follows before it gives up with ELOOP.
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0) {
+      if (errno != ENOENT) return ioErr;
+      if (target) *target = current;
+      return noErr;
+    }
+    if (S_ISREG(st.st_mode)) {
+      if (target) *target = current;
+      return noErr;
+    }
+    if (!S_ISLNK(st.st_mode)) return notAFileErr;
+    std::string link(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= link.size()) return ioErr;
+    link.resize(static_cast<std::size_t>(n));
+    if (link.empty()) return notAFileErr;
+    // A relative link is relative to the folder that holds it.
+    if (link[0] != '/') {
+      const std::size_t slash = current.rfind('/');
+      if (slash != std::string::npos) link = current.substr(0, slash + 1) + link;
+    }
+    current = std::move(link);
+  }
+  return notAFileErr;
+}
+
 OSStatus WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                              unsigned mode) {
-  std::string temp = path + ".XXXXXX";
+  std::string target;
+  if (const OSStatus err = ResolveOutputPath(path, &target); err != noErr) return err;
+  std::string temp = target + ".XXXXXX";
   Fd f{::mkstemp(temp.data())};
   if (f.fd < 0) return ioErr;
   bool ok = true;
@@ -58,11 +92,32 @@ OSStatus WriteFileAtomically(const std::string& path, std::span<const std::uint8
   }
   ok = ok && ::fchmod(f.fd, static_cast<mode_t>(mode)) == 0 && ::fsync(f.fd) == 0;
   ok = ::close(std::exchange(f.fd, -1)) == 0 && ok;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+  if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+    const int saved = errno;
     ::unlink(temp.c_str());
+    errno = saved;
     return ioErr;
   }
   return noErr;
+}
+
+OSStatus WriteOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                         unsigned mode) {
+  if (path != "-") return WriteFileAtomically(path, bytes, mode);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+      std::fflush(stdout) != 0)
+    return ioErr;
+  return noErr;
+}
+
+std::string OutputErrorText(const std::string& path, OSStatus err) {
+  const std::string name = path == "-" ? "standard output" : path;
+  if (err == notAFileErr)
+    return name + ": not a regular file (only a regular file or a new name is replaced)";
+  if (err == paramErr) return "no output file named";
+  const int saved = errno;
+  return name + ": cannot be written" +
+         (saved ? std::string(" (") + std::strerror(saved) + ")" : "");
 }
 
 OSStatus SetAsideDamagedFile(const std::string& path, std::string* aside) {

@@ -13,13 +13,31 @@ namespace cf {
 // Reads the whole file. Returns noErr, fnfErr when it does not exist, or ioErr.
 [[nodiscard]] OSStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes);
 
-// Writes bytes to a temporary file beside path and renames it over path, so a reader
-// sees the old file or the new one, never a part. The new file gets the permission
-// bits mode (0644: readable by everyone who may print, as the shared stores must be).
-// Returns noErr or ioErr.
+// Where a write to path lands: path itself, or the end of the chain of symbolic links
+// it names. Returns noErr when that is a regular file or does not exist yet (its folder
+// may be missing), notAFileErr for a folder, device, FIFO or socket (or a link chain
+// that loops), ioErr when it cannot be examined. *target (optional) gets the final path.
+[[nodiscard]] OSStatus ResolveOutputPath(const std::string& path, std::string* target);
+
+// Writes bytes to a temporary file beside the file path names (following symbolic links,
+// which stay in place) and renames it over that file, so a reader sees the old file or
+// the new one, never a part. Only a regular file or a new name is replaced; anything else
+// is refused with notAFileErr before anything is written. The new file gets the
+// permission bits mode (0644: readable by everyone who may print, as the shared stores
+// must be), whatever the umask. Returns noErr, notAFileErr or ioErr.
 [[nodiscard]] OSStatus WriteFileAtomically(const std::string& path,
                                            std::span<const std::uint8_t> bytes,
                                            unsigned mode = 0644);
+
+// A program's output: "-" writes to standard output, any other path through
+// WriteFileAtomically. Returns noErr, notAFileErr or ioErr.
+[[nodiscard]] OSStatus WriteOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                                       unsigned mode = 0644);
+
+// A short text for a failure of the functions above, naming path: "PATH: not a regular
+// file ...", "PATH: cannot be written (reason)". Call it right after the failure: the
+// reason is the system's last error.
+std::string OutputErrorText(const std::string& path, OSStatus err);
 
 // Keeps a file that cannot be parsed aside before anything replaces it: renames it to
 // path + ".damaged", or ".damaged.1", ".damaged.2" ... so an earlier one is never

@@ -274,7 +274,7 @@ OSStatus PropertyListWriteToFile(const Object* value, const std::string& path, s
                           std::span<const std::uint8_t>(
                               reinterpret_cast<const std::uint8_t*>(xml->data()), xml->size()),
                           mode);
-  if (err != noErr) SetError(error, path + ": cannot be written");
+  if (err != noErr) SetError(error, OutputErrorText(path, err));
   return err;
 }
 

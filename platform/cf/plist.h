@@ -28,9 +28,10 @@ std::optional<std::string> PropertyListCreateXMLData(const Object* value, std::s
 Ref<Object> PropertyListCreateFromFile(const std::string& path, OSStatus* status,
                                        std::string* error);
 
-// Writes value as XML to path atomically (a temporary file in the same folder, then a
-// rename), so the old file survives any failure; the file gets the permission bits mode.
-// Returns noErr, paramErr for a value a property list cannot hold, or ioErr.
+// Writes value as XML to path through WriteFileAtomically (file_io.h): the old file
+// survives any failure, only a regular file or a new name is replaced, and the file gets
+// the permission bits mode. Returns noErr, paramErr for a value a property list cannot
+// hold, notAFileErr or ioErr, with the reason in *error.
 [[nodiscard]] OSStatus PropertyListWriteToFile(const Object* value, const std::string& path,
                                                std::string* error, unsigned mode = 0644);
 

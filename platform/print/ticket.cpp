@@ -5,6 +5,16 @@
 namespace print {
 namespace {
 
+constexpr cf::StatusText kPrintTexts[] = {
+    {kPMInvalidPrintSession, "no print session"},
+    {kPMInvalidTicket, "not a valid ticket"},
+    {kPMInvalidKey, "not a valid ticket key"},
+    {kPMInvalidValue, "not a valid ticket value"},
+    {kPMKeyNotFound, "the ticket has no such entry"},
+    {kPMItemIsLocked, "the ticket entry is locked"},
+};
+[[maybe_unused]] const bool kRegistered = cf::RegisterStatusTexts(kPrintTexts);
+
 constexpr std::string_view kReservedPrefix = "com.apple.print.ticket.";
 constexpr char kTypeKey[] = "com.apple.print.ticket.type";
 constexpr char kClientsKey[] = "com.apple.print.ticket.clients";

@@ -8,6 +8,26 @@ namespace toolkit {
 
 namespace {
 
+constexpr cf::StatusText kToolkitTexts[] = {
+    {eventNotHandledErr, "the event was not handled"},
+    {eventLoopQuitErr, "the loop was asked to end"},
+    {errInvalidWindowRef, "no such window"},
+    {errControlPropertyNotFound, "the view has no such property"},
+    {errDataNotSupported, "the view has no such data"},
+    {errUnknownControl, "no such view"},
+    {errControlIsNotEmbedder, "the view holds no other views"},
+    {errCantEmbedIntoSelf, "a view cannot hold its own container"},
+    {errControlDisabled, "the view is hidden or disabled"},
+    {kLayoutFileNotFoundErr, "the layout file is missing"},
+    {kLayoutWrongTypeErr, "the layout describes no windows"},
+    {kLayoutObjectNotFoundErr, "the layout has no such window"},
+    {kLayoutMalformedErr, "the layout does not parse"},
+    {kScriptExhaustedErr, "the scenario has no action left"},
+    {kScriptMismatchErr, "the next action is for another window"},
+    {kHelpBookNotRegisteredErr, "no help book"},
+};
+[[maybe_unused]] const bool kRegistered = cf::RegisterStatusTexts(kToolkitTexts);
+
 // Every live target and where each handler is installed, so a handler that disposes of
 // its own window (or removes another handler) in the middle of a dispatch stops the
 // dispatch there instead of touching freed memory.
