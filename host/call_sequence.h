@@ -1,4 +1,4 @@
-// Driving a loaded extension through the print dialog's call sequence.
+// Driving loaded extensions through the print dialog's call sequence, without a user.
 #pragma once
 
 #include <string>
@@ -8,13 +8,14 @@
 
 namespace host {
 
-// Calls Prologue, Initialize (with parentPane and the session), Sync to read the ticket,
-// Open, Close, Sync to write the ticket, and Terminate, as a dialog does for one pane
-// shown once and then printed. Operations the extension leaves empty are skipped. A
-// failing Prologue or Initialize ends the sequence (Terminate still follows a started
-// Initialize). Each step adds one line to *log ("Sync(write): 0"). Returns the first
-// error, or 0.
-OSStatus RunCallSequence(const LoadedPlugIn& plugin, print::Session& session,
-                         print::ControlRef parentPane, std::vector<std::string>* log);
+// Builds the print dialog (not shown) with a pane for each plug-in, as a scenario's
+// dialog: Prologue, Initialize with the pane and Sync to read the ticket; then shows
+// each plug-in's pane in turn (Open, GetSummaryText, Close) and prints: the dialog
+// writes its copies, every plug-in writes the ticket (Sync) and is ended (Terminate).
+// Operations an extension leaves empty are skipped; a failing Prologue or Initialize
+// leaves that plug-in out. Each operation adds one line to *log ("Title: Open: 0").
+// Returns noErr when every operation succeeded, else the first error.
+[[nodiscard]] OSStatus RunCallSequence(const std::vector<LoadedPlugIn*>& plugins,
+                                       print::Session& session, std::vector<std::string>* log);
 
 }  // namespace host

@@ -10,47 +10,60 @@
 #include "host/call_sequence.h"
 #include "host/help_viewer.h"
 #include "host/plugin_loader.h"
+#include "host/ppd_conflicts.h"
 #include "host/scenario.h"
 #include "platform/cf/file_io.h"
 #include "platform/cf/plist.h"
 #include "platform/toolkit/modal.h"
-#include "shell/view_utilities.h"
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: pdehost --plugins DIR --list\n"
-    "       pdehost --plugins DIR [--ppd FILE] [--ticket IN.plist] [--out OUT.plist]\n"
+    "usage: pdehost [--plugins DIR] --list\n"
+    "       pdehost [--plugins DIR] [--ppd FILE] [--ticket IN.plist] [--out OUT.plist]\n"
     "               [--bundle IDENTIFIER] [--scenario FILE [--screenshots DIR]] [--open-help]\n"
-    "       pdehost --plugins DIR --open-help [PAGE[#ANCHOR]] [--bundle IDENTIFIER]\n"
+    "       pdehost [--plugins DIR] --open-help [PAGE[#ANCHOR]] [--bundle IDENTIFIER]\n"
+    "       pdehost --help\n"
+    "  --plugins      the folder of the plug-in bundles (default: the bundles installed with\n"
+    "                 pdehost, lib/ombrel/plugins, or plugins/ beside bin/ in a build)\n"
     "  --list         print each bundle's identifier, factory identifier and API version\n"
     "  --ppd          the current printer's PPD file (default: the sample printer installed\n"
     "                 with pdehost, share/pdehost/ombrel-md4410-full.ppd)\n"
     "  --ticket       a print-settings ticket to start from (XML property list)\n"
-    "  --out          where to write the resulting print-settings ticket (default: standard\n"
-    "                 output)\n"
+    "  --out          where to write the resulting print-settings ticket: a regular file,\n"
+    "                 replaced atomically, or - for standard output (the default)\n"
     "  --bundle       drive only the bundle with this identifier\n"
     "  --scenario     play the user actions of FILE in the print dialog (see README.md)\n"
-    "  --screenshots  write a PNG of every window the scenario shows into DIR\n"
+    "  --screenshots  write a PNG of every window the scenario shows into DIR (the pictures\n"
+    "                 of an earlier run there are removed first)\n"
     "  --open-help    open help pages in the browser: those the bundles ask for while they\n"
     "                 run, or without --ppd the bundle's help page (its start page when no\n"
-    "                 PAGE is given)\n";
+    "                 PAGE is given)\n"
+    "A run writes the ticket only when every extension operation succeeded; otherwise, and\n"
+    "when the scenario cannot be played, it exits with 1 and leaves --out as it was.\n";
 
 struct Options {
-  std::string plugins, ppd, ticketIn, ticketOut, bundle, scenario, screenshots, helpPage;
+  std::string plugins, ppd, ticketIn, ticketOut = "-", bundle, scenario, screenshots, helpPage;
   bool list = false;
   bool openHelp = false;
+  bool help = false;
 };
 
+// False for bad usage, with the reason on standard error.
 bool Parse(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string* out) {
-      if (i + 1 >= argc) return false;
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        std::fprintf(stderr, "pdehost: %s needs a value\n", a.c_str());
+        return false;
+      }
       *out = argv[++i];
       return true;
     };
-    if (a == "--list") {
+    if (a == "--help" || a == "-h") {
+      o->help = true;
+    } else if (a == "--list") {
       o->list = true;
     } else if (a == "--plugins") {
       if (!value(&o->plugins)) return false;
@@ -82,16 +95,40 @@ bool Parse(int argc, char** argv, Options* o) {
     std::fprintf(stderr, "pdehost: a help page is opened without --ppd\n");
     return false;
   }
-  return !o->plugins.empty();
+  return true;
+}
+
+// The folder pdehost was installed in (bin/), from its own executable.
+std::filesystem::path InstalledPrefix() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : self.parent_path().parent_path();
 }
 
 // The printer a run without --ppd drives: the full-featured sample printer, installed
 // beside pdehost (bin/../share/pdehost/).
 std::string DefaultPrinterPPD() {
+  const std::filesystem::path prefix = InstalledPrefix();
+  if (prefix.empty()) return "ombrel-md4410-full.ppd";
+  return (prefix / "share/pdehost/ombrel-md4410-full.ppd").string();
+}
+
+// The bundles a run without --plugins loads: those installed with pdehost
+// (lib/ombrel/plugins), or in a build folder those beside bin/ (plugins/).
+std::string DefaultPlugInFolder() {
+  const std::filesystem::path prefix = InstalledPrefix();
   std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "ombrel-md4410-full.ppd";
-  return (self.parent_path().parent_path() / "share/pdehost/ombrel-md4410-full.ppd").string();
+  for (const char* folder : {"lib/ombrel/plugins", "plugins"})
+    if (std::filesystem::is_directory(prefix / folder, ec)) return (prefix / folder).string();
+  return (prefix / "lib/ombrel/plugins").string();
+}
+
+// The identifiers of the bundles, "a, b", for messages.
+std::string BundleNames(const host::LoadResult& loaded) {
+  std::string names;
+  for (const auto& plugin : loaded.plugins)
+    names += (names.empty() ? "" : ", ") + plugin->bundle().identifier();
+  return names.empty() ? "none" : names;
 }
 
 // Help requests open in the browser with --open-help; otherwise they are only reported.
@@ -112,28 +149,36 @@ void SetUpHelp(bool open) {
 }
 
 // Opens a help page of each chosen bundle's help book.
-int OpenHelp(const host::LoadResult& loaded, const Options& options) {
-  const std::string page = options.helpPage.substr(0, options.helpPage.find('#'));
+int OpenHelp(const std::vector<host::LoadedPlugIn*>& chosen, const Options& options) {
   const std::size_t hash = options.helpPage.find('#');
+  const std::string page = options.helpPage.substr(0, hash);
   const std::string anchor = hash == std::string::npos ? "" : options.helpPage.substr(hash + 1);
   int exitCode = 0;
-  bool any = false;
-  for (const auto& plugin : loaded.plugins) {
+  for (const host::LoadedPlugIn* plugin : chosen) {
     const cf::Bundle& bundle = plugin->bundle();
-    if (!options.bundle.empty() && bundle.identifier() != options.bundle) continue;
-    any = true;
     if (toolkit::RegisterHelpBook(&bundle) != noErr ||
-        DisplayHelp(&bundle, page, anchor) != noErr) {
+        toolkit::DisplayBundleHelp(&bundle, page, anchor) != noErr) {
       std::fprintf(stderr, "pdehost: %s: the help page cannot be opened\n",
                    bundle.identifier().c_str());
       exitCode = 1;
     }
   }
-  if (!any) {
-    std::fprintf(stderr, "pdehost: no bundle to open the help of\n");
-    return 1;
-  }
   return exitCode;
+}
+
+// Tells of each pair of PPD choices in the ticket that the printer cannot take together.
+void ReportConflicts(const std::string& ppd, const print::Ticket& settings) {
+  const cf::Dictionary* choices = nullptr;
+  (void)settings.getPPDDict(&choices);
+  std::vector<host::PPDConflict> conflicts;
+  std::string error;
+  if (!host::FindPPDConflicts(ppd, choices, &conflicts, &error)) {
+    std::fprintf(stderr, "pdehost: %s\n", error.c_str());
+    return;
+  }
+  for (const auto& c : conflicts)
+    std::fprintf(stderr, "pdehost: the printer cannot take %s %s together with %s %s\n",
+                 c.option1.c_str(), c.choice1.c_str(), c.option2.c_str(), c.choice2.c_str());
 }
 
 }  // namespace
@@ -143,6 +188,19 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, &options)) {
     std::fputs(kUsage, stderr);
     return 2;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (options.plugins.empty()) options.plugins = DefaultPlugInFolder();
+  // A ticket only ever replaces a regular file: say so before anything runs.
+  if (!options.list && !(options.ppd.empty() && options.openHelp)) {
+    if (const OSStatus err = cf::ResolveOutputPath(options.ticketOut, nullptr);
+        err != noErr && options.ticketOut != "-") {
+      std::fprintf(stderr, "pdehost: %s\n", cf::OutputErrorText(options.ticketOut, err).c_str());
+      return 1;
+    }
   }
   host::LoadResult loaded = host::LoadPlugIns(options.plugins);
   for (const auto& error : loaded.errors) std::fprintf(stderr, "pdehost: %s\n", error.c_str());
@@ -156,8 +214,23 @@ int main(int argc, char** argv) {
     }
     return loaded.errors.empty() ? 0 : 1;
   }
+  std::vector<host::LoadedPlugIn*> chosen;
+  for (const auto& plugin : loaded.plugins)
+    if (options.bundle.empty() || plugin->bundle().identifier() == options.bundle)
+      chosen.push_back(plugin.get());
+  if (chosen.empty()) {
+    if (options.bundle.empty())
+      std::fprintf(stderr, "pdehost: %s: no bundle to drive\n", options.plugins.c_str());
+    else
+      std::fprintf(stderr, "pdehost: no bundle %s (there are: %s)\n", options.bundle.c_str(),
+                   BundleNames(loaded).c_str());
+    return 1;
+  }
+  // Only the bundles driven count: a bundle that did not load fails a run of all of them.
+  const bool loadFailed = options.bundle.empty() && !loaded.errors.empty();
+
   SetUpHelp(options.openHelp);
-  if (options.ppd.empty() && options.openHelp) return OpenHelp(loaded, options);
+  if (options.ppd.empty() && options.openHelp) return OpenHelp(chosen, options);
   if (options.ppd.empty()) options.ppd = DefaultPrinterPPD();
 
   if (FILE* f = std::fopen(options.ppd.c_str(), "r")) {
@@ -187,19 +260,11 @@ int main(int argc, char** argv) {
     (void)session.replaceTicket(print::kPMPrintSettingsTicketName, std::move(ticket));
   }
 
-  int exitCode = loaded.errors.empty() ? 0 : 1;
-  std::vector<host::LoadedPlugIn*> chosen;
-  for (const auto& plugin : loaded.plugins)
-    if (options.bundle.empty() || plugin->bundle().identifier() == options.bundle)
-      chosen.push_back(plugin.get());
-  if (chosen.empty()) {
-    std::fprintf(stderr, "pdehost: no bundle to drive\n");
-    return 1;
-  }
   if (!options.scenario.empty()) {
     std::vector<std::uint8_t> text;
-    if (cf::ReadWholeFile(options.scenario, &text) != noErr) {
-      std::fprintf(stderr, "pdehost: %s: cannot read the scenario\n", options.scenario.c_str());
+    if (const OSStatus err = cf::ReadWholeFile(options.scenario, &text)) {
+      std::fprintf(stderr, "pdehost: %s: cannot read the scenario: %s\n", options.scenario.c_str(),
+                   cf::StatusString(err).c_str());
       return 1;
     }
     host::ScenarioResult result;
@@ -212,35 +277,42 @@ int main(int argc, char** argv) {
                    alert.pressedTitle().c_str());
     if (err != noErr) {
       std::fprintf(stderr, "pdehost: %s\n", result.failure.c_str());
+      std::fprintf(stderr, "pdehost: no ticket is written\n");
       return 1;
     }
     if (!result.printed) {
       std::fprintf(stderr, "pdehost: the print dialog was cancelled; no ticket is written\n");
-      return exitCode;
+      return loadFailed ? 1 : 0;
     }
   } else {
-    for (host::LoadedPlugIn* plugin : chosen) {
-      std::vector<std::string> log;
-      const OSStatus err = host::RunCallSequence(*plugin, session, nullptr, &log);
-      for (const auto& line : log)
-        std::fprintf(stderr, "pdehost: %s: %s\n", plugin->bundle().identifier().c_str(),
-                     line.c_str());
-      if (err != noErr) exitCode = 1;
-    }
-  }
-
-  print::Ticket* settings = session.ticket(print::kPMPrintSettingsTicketName);
-  std::string error;
-  if (options.ticketOut.empty()) {
-    auto xml = cf::PropertyListCreateXMLData(settings->createPropertyList().get(), &error);
-    if (!xml) {
-      std::fprintf(stderr, "pdehost: the ticket cannot be written: %s\n", error.c_str());
+    std::vector<std::string> log;
+    const OSStatus err = host::RunCallSequence(chosen, session, &log);
+    for (const auto& line : log) std::fprintf(stderr, "pdehost: %s\n", line.c_str());
+    if (err != noErr) {
+      std::fprintf(stderr, "pdehost: an extension failed: %s; no ticket is written\n",
+                   cf::StatusString(err).c_str());
       return 1;
     }
-    std::fwrite(xml->data(), 1, xml->size(), stdout);
-  } else if (settings->writeToFile(options.ticketOut, &error) != noErr) {
-    std::fprintf(stderr, "pdehost: %s\n", error.c_str());
+  }
+  if (loadFailed) {
+    std::fprintf(stderr, "pdehost: not every bundle loaded; no ticket is written\n");
     return 1;
   }
-  return exitCode;
+
+  const print::Ticket* settings = session.ticket(print::kPMPrintSettingsTicketName);
+  ReportConflicts(options.ppd, *settings);
+  std::string error;
+  auto xml = cf::PropertyListCreateXMLData(settings->createPropertyList().get(), &error);
+  if (!xml) {
+    std::fprintf(stderr, "pdehost: the ticket cannot be written: %s\n", error.c_str());
+    return 1;
+  }
+  // Print settings may hold passcodes: only their owner reads the file.
+  if (const OSStatus err = cf::WriteOutputFile(
+          options.ticketOut,
+          std::span(reinterpret_cast<const std::uint8_t*>(xml->data()), xml->size()), 0600)) {
+    std::fprintf(stderr, "pdehost: %s\n", cf::OutputErrorText(options.ticketOut, err).c_str());
+    return 1;
+  }
+  return 0;
 }

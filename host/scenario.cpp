@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "host/print_dialog.h"
+#include "platform/cf/file_io.h"
 #include "platform/toolkit/actions.h"
 #include "platform/toolkit/render.h"
 #include "platform/toolkit/script.h"
@@ -20,223 +22,39 @@ using toolkit::View;
 using toolkit::ViewKind;
 using toolkit::Window;
 
-constexpr OSType kHostSignature = FourCC("pdeh");
-constexpr OSType kPaneSignature = FourCC("pdeP");
 constexpr char kDialogName[] = "Print";
-constexpr char kHostPaneTitle[] = "Copies & Pages";
 const std::vector<std::string> kHostVerbs = {"show", "panel", "print", "cancel"};
 
-struct Pane {
-  LoadedPlugIn* plugin = nullptr;  // null for the dialog's own pane
-  print::PMPDEContext context = nullptr;
-  std::string title;
-  View* view = nullptr;
-};
-
-enum class Outcome { kNone, kPrinted, kCancelled };
-
-class PrintDialog {
- public:
-  PrintDialog(print::Session& session, ScenarioResult* result)
-      : session_(session), result_(result) {}
-  ~PrintDialog() { toolkit::DisposeWindow(window_); }
-
-  // Runs Prologue for each plug-in (those that fail are left out) and builds the window
-  // with a pane for each; then Initialize and Sync(read).
-  OSStatus build(const std::vector<LoadedPlugIn*>& plugins);
-  // Closes the shown pane and ends every plug-in, writing the ticket first when printed.
-  void finish(bool write);
-  OSStatus showPane(std::size_t index);
-
-  Window* window() const { return window_; }
-  View* popup() const { return popup_; }
-  View* printButton() const { return print_; }
-  View* cancelButton() const { return cancel_; }
-  const Pane& shown() const { return panes_[shown_]; }
-  const std::vector<Pane>& panes() const { return panes_; }
-  Outcome outcome() const { return outcome_; }
-
- private:
-  static OSStatus Commands(toolkit::EventHandlerCallRef, toolkit::Event* e, void* data);
-  static OSStatus PopupHit(toolkit::EventHandlerCallRef, toolkit::Event* e, void* data);
-  OSStatus note(const Pane& pane, const char* step, OSStatus err) {
-    result_->log.push_back(pane.title + ": " + step + ": " + std::to_string(err));
-    return err;
-  }
-  View* make(ViewKind kind, const Rect& r, ControlID id, View* in = nullptr) {
-    View* v = nullptr;
-    if (toolkit::CreateView(window_, in, kind, r, &v) != noErr) return nullptr;
-    v->setControlID(id);
-    return v;
-  }
-
-  print::Session& session_;
-  ScenarioResult* result_;
-  Window* window_ = nullptr;
-  View* popup_ = nullptr;
-  View* print_ = nullptr;
-  View* cancel_ = nullptr;
-  std::vector<Pane> panes_;
-  std::size_t shown_ = 0;
-  Outcome outcome_ = Outcome::kNone;
-};
-
-OSStatus PrintDialog::Commands(toolkit::EventHandlerCallRef, toolkit::Event* e, void* data) {
-  auto* d = static_cast<PrintDialog*>(data);
-  if (e->command == toolkit::kHICommandOK || e->command == toolkit::kHICommandCancel) {
-    d->outcome_ = e->command == toolkit::kHICommandOK ? Outcome::kPrinted : Outcome::kCancelled;
-    return toolkit::QuitAppModalLoopForWindow(d->window_);
-  }
-  return toolkit::eventNotHandledErr;
-}
-
-OSStatus PrintDialog::PopupHit(toolkit::EventHandlerCallRef, toolkit::Event*, void* data) {
-  auto* d = static_cast<PrintDialog*>(data);
-  const std::int32_t item = d->popup_->value();
-  if (item < 1 || static_cast<std::size_t>(item) > d->panes_.size()) return noErr;
-  return d->showPane(static_cast<std::size_t>(item - 1));
-}
-
-OSStatus PrintDialog::build(const std::vector<LoadedPlugIn*>& plugins) {
-  double paneWidth = 480, paneHeight = 300;
-  panes_.push_back({nullptr, nullptr, kHostPaneTitle, nullptr});
-  for (LoadedPlugIn* plugin : plugins) {
-    const print::PlugInIntfVTable& ops = *plugin->interface()->vtable;
-    Pane pane{plugin, nullptr, plugin->bundle().identifier(), nullptr};
-    if (!ops.Prologue) continue;
-    OSType creator = 0;
-    const cf::String* kind = nullptr;
-    const cf::String* title = nullptr;
-    std::uint32_t maxH = 0, maxV = 0;
-    const OSStatus err = ops.Prologue(&pane.context, &creator, &kind, &title, &maxH, &maxV);
-    // The title is the dialog's copy to release; the kind stays the extension's.
-    cf::Ref<const cf::String> ownedTitle = cf::Ref<const cf::String>::Adopt(title);
-    if (title && !title->empty()) pane.title = title->str();
-    if (note(pane, "Prologue", err) != noErr) continue;
-    paneWidth = std::max(paneWidth, std::min(1200.0, static_cast<double>(maxH)));
-    paneHeight = std::max(paneHeight, std::min(900.0, static_cast<double>(maxV)));
-    panes_.push_back(std::move(pane));
-  }
-
-  const double width = paneWidth + 40;
-  const double buttons = 80 + paneHeight + 16;
-  window_ = toolkit::CreateNewWindow(kDialogName, kDialogName, toolkit::WindowClass::kMovableModal,
-                                     {0, 0, width, buttons + 38});
-  if (View* label = make(ViewKind::kStaticText, {20, 14, 64, 20}, {kHostSignature, 10}))
-    label->setText("Printer:");
-  if (View* name = make(ViewKind::kStaticText, {88, 14, width - 108, 20}, {kHostSignature, 11}))
-    name->setText(session_.currentPrinter() ? session_.currentPrinter()->name : "");
-  popup_ = make(ViewKind::kPopupButton, {20, 44, 260, 22}, {kHostSignature, 1});
-  auto menu = std::make_unique<toolkit::Menu>();
-  for (const Pane& pane : panes_) menu->appendItem(pane.title);
-  popup_->setMenu(std::move(menu));
-  popup_->setValue(1);
-  for (std::size_t i = 0; i < panes_.size(); ++i) {
-    const ControlID id = i == 0 ? ControlID{kHostSignature, 100}
-                                : ControlID{kPaneSignature, static_cast<std::int32_t>(i)};
-    panes_[i].view = make(ViewKind::kUserPane, {20, 80, paneWidth, paneHeight}, id);
-    if (i > 0) panes_[i].view->hide();
-  }
-  if (View* copies =
-          make(ViewKind::kStaticText, {30, 92, 60, 20}, {kHostSignature, 101}, panes_[0].view))
-    copies->setText("Copies:");
-  if (View* field =
-          make(ViewKind::kEditText, {94, 90, 60, 22}, {kHostSignature, 102}, panes_[0].view))
-    field->setText("1");
-  if (View* help = make(ViewKind::kPushButton, {20, buttons, 28, 22}, {kHostSignature, 4})) {
-    help->setTitle("?");
-    help->setCommand(toolkit::kHICommandHelp);
-  }
-  cancel_ = make(ViewKind::kPushButton, {width - 200, buttons, 84, 22}, {kHostSignature, 3});
-  cancel_->setTitle("Cancel");
-  cancel_->setCommand(toolkit::kHICommandCancel);
-  print_ = make(ViewKind::kPushButton, {width - 104, buttons, 84, 22}, {kHostSignature, 2});
-  print_->setTitle("Print");
-  print_->setCommand(toolkit::kHICommandOK);
-  window_->setDefaultButton(print_);
-  window_->setCancelButton(cancel_);
-  if (OSStatus err = toolkit::InstallEventHandler(
-          window_, Commands, {{toolkit::kEventClassCommand, toolkit::kEventCommandProcess}}, this,
-          nullptr))
-    return err;
-  if (OSStatus err = toolkit::InstallEventHandler(
-          popup_, PopupHit, {{toolkit::kEventClassControl, toolkit::kEventControlHit}}, this,
-          nullptr))
-    return err;
-
-  // A plug-in whose Initialize fails is ended at once and its pane stays empty.
-  for (std::size_t i = 1; i < panes_.size(); ++i) {
-    Pane& pane = panes_[i];
-    const print::PlugInIntfVTable& ops = *pane.plugin->interface()->vtable;
-    print::PMPDEFlags flags = 0;
-    if (ops.Initialize &&
-        note(pane, "Initialize",
-             ops.Initialize(pane.context, &flags, nullptr, pane.view, &session_)) != noErr) {
-      if (ops.Terminate) note(pane, "Terminate", ops.Terminate(pane.context, noErr));
-      pane.plugin = nullptr;
-      continue;
-    }
-    if (ops.Sync) note(pane, "Sync(read)", ops.Sync(pane.context, &session_, 1));
-  }
-  return noErr;
-}
-
-OSStatus PrintDialog::showPane(std::size_t index) {
-  if (index >= panes_.size() || index == shown_) return noErr;
-  Pane& old = panes_[shown_];
-  if (old.plugin && old.plugin->interface()->vtable->Close)
-    note(old, "Close", old.plugin->interface()->vtable->Close(old.context));
-  old.view->hide();
-  shown_ = index;
-  popup_->setValue(static_cast<std::int32_t>(index + 1));
-  Pane& pane = panes_[index];
-  pane.view->show();
-  if (pane.plugin && pane.plugin->interface()->vtable->Open)
-    return note(pane, "Open", pane.plugin->interface()->vtable->Open(pane.context));
-  return noErr;
-}
-
-void PrintDialog::finish(bool write) {
-  Pane& current = panes_[shown_];
-  if (current.plugin && current.plugin->interface()->vtable->Close)
-    note(current, "Close", current.plugin->interface()->vtable->Close(current.context));
-  for (Pane& pane : panes_) {
-    if (!pane.plugin) continue;
-    const print::PlugInIntfVTable& ops = *pane.plugin->interface()->vtable;
-    if (write && ops.Sync) note(pane, "Sync(write)", ops.Sync(pane.context, &session_, 0));
-  }
-  for (Pane& pane : panes_) {
-    if (!pane.plugin) continue;
-    const print::PlugInIntfVTable& ops = *pane.plugin->interface()->vtable;
-    if (ops.Terminate) note(pane, "Terminate", ops.Terminate(pane.context, noErr));
-    pane.plugin = nullptr;
-  }
-}
-
-// Pictures of windows, numbered in the order they were taken.
+// Pictures of windows, numbered in the order they were taken. A picture that cannot be
+// written fails the run.
 class Camera {
  public:
   Camera(std::string folder, ScenarioResult* result)
       : folder_(std::move(folder)), result_(result) {}
   void shoot(Window& window) {
-    if (folder_.empty()) return;
+    if (folder_.empty() || err_ != noErr) return;
     std::string name;
     for (const char c : window.name())
       name += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
     char number[16];
     std::snprintf(number, sizeof number, "%03d-", ++count_);
     const std::string path = folder_ + "/" + number + name + ".png";
-    if (toolkit::WriteWindowPNG(&window, path) == noErr) {
+    err_ = toolkit::WriteWindowPNG(&window, path);
+    if (err_ == noErr)
       result_->screenshots.push_back(path);
-    } else {
-      std::fprintf(stderr, "pdehost: %s: the picture cannot be written\n", path.c_str());
-    }
+    else
+      why_ = cf::OutputErrorText(path, err_);
   }
+  // The first picture that could not be written, or noErr.
+  OSStatus error() const { return err_; }
+  const std::string& why() const { return why_; }
 
  private:
   std::string folder_;
   ScenarioResult* result_;
   int count_ = 0;
+  OSStatus err_ = noErr;
+  std::string why_;
 };
 
 // The scripted user with the dialog's own verbs.
@@ -247,6 +65,7 @@ class ScenarioPlayer final : public toolkit::EventSource {
 
   OSStatus nextAction(Window& window) override {
     if (user_.failureStatus() != noErr) return user_.failureStatus();
+    if (camera_.error() != noErr) return user_.fail(0, camera_.error(), camera_.why());
     const ScriptAction* next = user_.peek();
     if (next && ClosesWindows(next->verb)) camera_.shoot(window);
     if (!next || toolkit::IsToolkitVerb(next->verb)) return user_.nextAction(window);
@@ -274,33 +93,42 @@ class ScenarioPlayer final : public toolkit::EventSource {
     if (err == noErr || user_.failureStatus() != noErr) return user_.failureStatus();
     if (err == toolkit::errControlDisabled)
       return user_.fail(a.line, err, doing + ": it is disabled");
-    return user_.fail(a.line, err, doing + " failed (" + std::to_string(err) + ")");
+    return user_.fail(a.line, err, doing + " failed: " + cf::StatusString(err));
   }
   OSStatus perform(const ScriptAction& a) {
     if (a.verb == "print") return done(a, toolkit::ClickView(dialog_.printButton()), "print");
     if (a.verb == "cancel") return done(a, toolkit::ClickView(dialog_.cancelButton()), "cancel");
     const std::string& title = a.words[0].text;
     if (a.verb == "show") {
-      const std::uint16_t item = dialog_.popup()->menu()->findItemByText(title);
-      if (item == 0) {
-        std::string names;
-        for (const auto& pane : dialog_.panes()) names += (names.empty() ? "" : ", ") + pane.title;
-        return user_.fail(a.line, toolkit::errUnknownControl,
-                          "the print dialog has no pane \"" + title + "\" (it has " + names + ")");
-      }
-      return done(a, toolkit::ChooseMenuItem(dialog_.popup(), item), "show \"" + title + "\"");
+      const std::uint16_t item = dialog_.paneMenu()->menu()->findItemByText(title);
+      if (item == 0)
+        return user_.fail(
+            a.line, toolkit::errUnknownControl,
+            "the print dialog has no pane \"" + title + "\" (it has " + dialog_.paneTitles() + ")");
+      return done(a, toolkit::ChooseMenuItem(dialog_.paneMenu(), item), "show \"" + title + "\"");
     }
     // panel: the first popup of the shown pane that offers the panel.
     View* chooser = nullptr;
-    dialog_.shown().view->forEach([&](View& v) {
+    const std::size_t shown = dialog_.shownPane();
+    dialog_.paneView(shown)->forEach([&](View& v) {
       if (!chooser && v.isVisible() && v.kind() == ViewKind::kPopupButton && v.menu() &&
           v.menu()->findItemByText(title))
         chooser = &v;
     });
-    if (!chooser)
-      return user_.fail(
-          a.line, toolkit::errUnknownControl,
-          "the pane \"" + dialog_.shown().title + "\" has no panel \"" + title + "\"");
+    if (!chooser) {
+      // The panels there are: the items of the pane's first visible popup.
+      std::string names;
+      dialog_.paneView(shown)->forEach([&](View& v) {
+        if (!names.empty() || !v.isVisible() || v.kind() != ViewKind::kPopupButton || !v.menu())
+          return;
+        for (std::uint16_t i = 1; i <= v.menu()->count(); ++i)
+          if (!v.menu()->item(i)->separator)
+            names += (names.empty() ? "" : ", ") + v.menu()->item(i)->text;
+      });
+      return user_.fail(a.line, toolkit::errUnknownControl,
+                        "the pane \"" + dialog_.paneTitle(shown) + "\" has no panel \"" + title +
+                            "\"" + (names.empty() ? "" : " (it has " + names + ")"));
+    }
     return done(a, toolkit::ChooseMenuItem(chooser, chooser->menu()->findItemByText(title)),
                 "panel \"" + title + "\"");
   }
@@ -309,6 +137,33 @@ class ScenarioPlayer final : public toolkit::EventSource {
   PrintDialog& dialog_;
   Camera& camera_;
 };
+
+// Makes the folder of the pictures, without the pictures an earlier run left there
+// ("001-Print.png" ...), so old pictures never sit beside new ones. Other files stay.
+OSStatus PrepareScreenshotFolder(const std::string& folder, std::string* why) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec || !std::filesystem::is_directory(folder)) {
+    *why = folder + ": the pictures' folder cannot be made" + (ec ? " (" + ec.message() + ")" : "");
+    return ioErr;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    const bool picture = name.size() > 8 && std::isdigit(static_cast<unsigned char>(name[0])) &&
+                         std::isdigit(static_cast<unsigned char>(name[1])) &&
+                         std::isdigit(static_cast<unsigned char>(name[2])) && name[3] == '-' &&
+                         name.ends_with(".png");
+    if (picture && entry.is_regular_file(ec) && !std::filesystem::remove(entry.path(), ec)) {
+      *why = entry.path().string() + ": an earlier picture cannot be removed";
+      return ioErr;
+    }
+  }
+  if (ec) {
+    *why = folder + ": the pictures' folder cannot be read (" + ec.message() + ")";
+    return ioErr;
+  }
+  return noErr;
+}
 
 // The words of the dialog's verbs; a message when they do not fit.
 std::string CheckHostWords(const ScriptAction& a) {
@@ -338,27 +193,35 @@ OSStatus RunScenario(const std::vector<LoadedPlugIn*>& plugins, print::Session& 
     }
   }
   if (!options.screenshotsDir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(options.screenshotsDir, ec);
+    if (OSStatus err = PrepareScreenshotFolder(options.screenshotsDir, &result->failure))
+      return err;
   }
 
   toolkit::Application& app = toolkit::Application::Get();
   Camera camera(options.screenshotsDir, result);
   app.setWindowObserver([&](Window& w) { camera.shoot(w); });
   toolkit::ScriptedUser user(options.file, std::move(actions));
-  PrintDialog dialog(session, result);
+  PrintDialog dialog(session, &result->log);
   ScenarioPlayer player(user, dialog, camera);
   app.setEventSource(&player);
 
   OSStatus err = dialog.build(plugins);
   if (err == noErr) err = toolkit::RunAppModalLoopForWindow(dialog.window());
+  if (err == noErr && camera.error() != noErr) err = user.fail(0, camera.error(), camera.why());
   if (err == noErr && !user.done())
     err = user.fail(user.peek()->line, toolkit::kScriptMismatchErr,
                     "the print dialog was closed before this action");
   if (err != noErr && user.failure().empty())
-    (void)user.fail(0, err, "the print dialog ended with " + std::to_string(err));
-  result->printed = err == noErr && dialog.outcome() == Outcome::kPrinted;
-  dialog.finish(result->printed);
+    (void)user.fail(0, err, "the print dialog ended with " + cf::StatusString(err));
+  const bool printed = err == noErr && dialog.outcome() == PrintDialog::Outcome::kPrinted;
+  dialog.finish(printed);
+  // A picture of the last window may still have failed.
+  if (err == noErr && camera.error() != noErr) err = user.fail(0, camera.error(), camera.why());
+  if (err == noErr && dialog.firstError() != noErr) {
+    err = dialog.firstError();
+    (void)user.fail(0, err, "an extension failed: " + cf::StatusString(err) + " (see above)");
+  }
+  result->printed = printed && err == noErr;
   result->failure = user.failure();
   app.setEventSource(nullptr);
   app.setWindowObserver(nullptr);

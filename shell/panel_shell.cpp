@@ -23,6 +23,11 @@ const char* const PanelInterfaces[] = {
 
 namespace {
 
+constexpr cf::StatusText kShellTexts[] = {
+    {kPMInvalidPDEContext, "the extension has no context, or its set-up failed"},
+};
+[[maybe_unused]] const bool kRegistered = cf::RegisterStatusTexts(kShellTexts);
+
 constexpr char kShellLayout[] = "PDE_Shell";
 constexpr char kShellWindow[] = "Window";
 constexpr char kPreviousButtonImage[] = "ButtonGraphic_MacUp.png";

@@ -21,12 +21,7 @@ std::int32_t GetPopupButtonTicketValue(const toolkit::View* popup) {
 }
 
 OSStatus DisplayHelp(const cf::Bundle* bundle, std::string_view page, std::string_view anchor) {
-  if (!bundle) return paramErr;
-  const auto* book = cf::Cast<cf::String>(bundle->infoValue("CFBundleHelpBookName"));
-  if (!book) return paramErr;
-  if (!page.empty()) return toolkit::GotoHelpPage(book->view(), page, anchor);
-  if (!anchor.empty()) return toolkit::LookupHelpAnchor(book->view(), anchor);
-  return toolkit::GotoHelpPage(book->view(), {}, {});
+  return toolkit::DisplayBundleHelp(bundle, page, anchor);
 }
 
 OSStatus EmbedAndShowControl(toolkit::View* control, toolkit::View* container) {

@@ -8,7 +8,7 @@ namespace {
 
 struct Registry {
   std::mutex lock;
-  std::map<OSStatus, const char*> texts;
+  std::map<OSStatus, std::string> texts;  // copies: a bundle's tables go with it
 };
 
 Registry& TheRegistry() {
@@ -41,7 +41,7 @@ std::string StatusString(OSStatus status) {
   std::lock_guard<std::mutex> hold(r.lock);
   const auto it = r.texts.find(status);
   if (it == r.texts.end()) return "error " + std::to_string(status);
-  return std::string(it->second) + " (" + std::to_string(status) + ")";
+  return it->second + " (" + std::to_string(status) + ")";
 }
 
 }  // namespace cf

@@ -20,12 +20,12 @@ namespace cf {
 // One status code and the short text that says what it means.
 struct StatusText {
   OSStatus code;
-  const char* text;  // static storage
+  const char* text;
 };
 
 // Adds a layer's codes to those StatusString knows; each layer registers its own table
-// once, at load time (a later entry for a code replaces an earlier one). Returns true so
-// a namespace-scope constant can hold the call.
+// once, at load time (a later entry for a code replaces an earlier one). The texts are
+// copied. Returns true so a namespace-scope constant can hold the call.
 bool RegisterStatusTexts(std::span<const StatusText> texts);
 
 // A short text for any status, as messages show it: "the file is not a regular file

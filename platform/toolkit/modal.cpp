@@ -175,6 +175,16 @@ OSStatus LookupHelpAnchor(std::string_view book, std::string_view anchor) {
   return Request({std::string(book), {}, std::string(anchor), true, {}});
 }
 
+OSStatus DisplayBundleHelp(const cf::Bundle* bundle, std::string_view page,
+                           std::string_view anchor) {
+  if (!bundle) return paramErr;
+  const auto* book = cf::Cast<cf::String>(bundle->infoValue("CFBundleHelpBookName"));
+  if (!book) return paramErr;
+  if (!page.empty()) return GotoHelpPage(book->view(), page, anchor);
+  if (!anchor.empty()) return LookupHelpAnchor(book->view(), anchor);
+  return GotoHelpPage(book->view(), {}, {});
+}
+
 void SetHelpViewer(HelpViewer viewer) {
   Viewer() = std::move(viewer);
 }

@@ -59,6 +59,12 @@ void SysBeep();
                                     std::string_view anchor);
 // Looks the anchor up in the whole book; recorded and answered as GotoHelpPage.
 [[nodiscard]] OSStatus LookupHelpAnchor(std::string_view book, std::string_view anchor);
+// Opens the help book of a bundle (its "CFBundleHelpBookName"): the page at the anchor
+// when there is a page, else the anchor looked up in the book, else the start page. An
+// empty text counts as none. paramErr without a bundle or a book name that is a string;
+// otherwise GotoHelpPage's or LookupHelpAnchor's result.
+[[nodiscard]] OSStatus DisplayBundleHelp(const cf::Bundle* bundle, std::string_view page,
+                                         std::string_view anchor);
 // Who shows help pages (pdehost opens them in a browser). Empty: requests are only recorded.
 using HelpViewer = std::function<OSStatus(const HelpRequest&)>;
 void SetHelpViewer(HelpViewer viewer);

@@ -349,6 +349,43 @@ OSStatus ScriptedUser::answerAlert(const AlertRecord& alert, int* button) {
   return noErr;
 }
 
+// What the user could have named instead: the titles of the visible views of the kinds
+// wanted, or the labels of those without a title, for messages (" (it has "A", "B")").
+std::string NamesShown(Window* window, unsigned want) {
+  std::vector<std::string> names;
+  std::vector<const View*> labels;
+  window->content()->forEach([&](View& v) {
+    if (v.isVisible() && v.kind() == ViewKind::kStaticText && !v.text().empty())
+      labels.push_back(&v);
+  });
+  window->content()->forEach([&](View& v) {
+    if (!v.isVisible() || !Wanted(v, want)) return;
+    std::string name = v.title();
+    if (name.empty()) {
+      double best = std::numeric_limits<double>::infinity();
+      for (const View* label : labels)
+        if (const double d = LabelDistance(label->bounds(), v.bounds()); d < best) {
+          best = d;
+          name = label->text();
+        }
+    }
+    if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+      names.push_back(name);
+  });
+  std::string text;
+  for (const std::string& n : names) text += (text.empty() ? "" : ", ") + ("\"" + n + "\"");
+  return text.empty() ? "" : " (it has " + text + ")";
+}
+
+// The items of a menu, for messages.
+std::string ItemsOf(const Menu* menu) {
+  std::string text;
+  for (std::uint16_t i = 1; menu && i <= menu->count(); ++i)
+    if (!menu->item(i)->separator && !menu->item(i)->text.empty())
+      text += (text.empty() ? "" : ", ") + ("\"" + menu->item(i)->text + "\"");
+  return text.empty() ? "" : " (it has " + text + ")";
+}
+
 OSStatus ScriptedUser::find(const ScriptAction& a, const ScriptWord& w, Window* window, View** view,
                             const char* what) {
   unsigned want = kClickable;
@@ -389,7 +426,7 @@ OSStatus ScriptedUser::find(const ScriptAction& a, const ScriptWord& w, Window* 
   if (!best)
     return fail(a.line, errUnknownControl,
                 "window \"" + window->name() + "\" shows no " + what + " " + Describe(w) +
-                    " (by title or label)");
+                    " (by title or label)" + NamesShown(window, want));
   *view = best;
   return noErr;
 }
@@ -409,7 +446,7 @@ OSStatus ScriptedUser::perform(const ScriptAction& a, Window* window) {
     // A failure already recorded deeper down (in a loop this action opened) stays first.
     if (failureStatus_ != noErr) return failureStatus_;
     if (err == errControlDisabled) return fail(a.line, err, doing + ": it is disabled");
-    return fail(a.line, err, doing + " failed (" + std::to_string(err) + ")");
+    return fail(a.line, err, doing + " failed: " + cf::StatusString(err));
   };
   const std::string& verb = a.verb;
   View* v = nullptr;
@@ -455,7 +492,8 @@ OSStatus ScriptedUser::perform(const ScriptAction& a, Window* window) {
                   std::to_string(found.matches) + " submenus have \"" + item +
                       "\"; name the way: pick \"Submenu > " + item + "\"");
     if (!found.found)
-      return fail(a.line, errUnknownControl, "the popup has no item \"" + item + "\"");
+      return fail(a.line, errUnknownControl,
+                  "the popup has no item \"" + item + "\"" + ItemsOf(v->menu()));
     return result(ChooseMenuItemPath(v, found.path), "pick \"" + item + "\"");
   }
   if (verb == "tab") {

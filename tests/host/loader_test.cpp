@@ -90,7 +90,7 @@ TEST(Loader, LoadingAndUnloadingBalanceTheInstanceCount) {
     print::Session session;
     session.setCurrentPrinter({"md4410", std::string(OMBREL_TEST_DATA) + "/ppd/ombrel-md4410.ppd"});
     std::vector<std::string> log;
-    EXPECT_EQ(host::RunCallSequence(*plugin, session, nullptr, &log), noErr);
+    EXPECT_EQ(host::RunCallSequence({plugin.get()}, session, &log), noErr);
     EXPECT_FALSE(log.empty());
   }
   EXPECT_EQ(cf::PlugInInstanceCountForFactory(factory.get()), before);

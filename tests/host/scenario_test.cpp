@@ -150,9 +150,11 @@ TEST_F(ScenarioTest, AScenarioThatCannotBePlayedNamesTheLine) {
       {"unknown action", "show \"Scenario Test\"\n\nfrobnicate\n",
        ":3: unknown action \"frobnicate\""},
       {"no such field", "show \"Scenario Test\"\ntype \"1\" into \"Password:\"\nprint\n",
-       ":2: window \"Print\" shows no field \"Password:\" (by title or label)"},
+       ":2: window \"Print\" shows no field \"Password:\" (by title or label) (it has "
+       "\"Passcode:\")"},
       {"a control of a hidden panel", "show \"Scenario Test\"\ncheck \"Staple\"\nprint\n",
-       ":2: window \"Print\" shows no button \"Staple\" (by title or label)"},
+       ":2: window \"Print\" shows no button \"Staple\" (by title or label) (it has "
+       "\"Check\", \"Help…\", \"?\", \"Cancel\", \"Print\")"},
       {"no such pane", "show \"Nope\"\n",
        ":1: the print dialog has no pane \"Nope\" (it has Copies & Pages, Scenario Test)"},
       {"no such panel", "panel \"Finishing\"\n",

@@ -114,7 +114,8 @@ TEST_F(ModalTest, ActionsThatCannotBeDoneFailWithTheirLine) {
     const char* failure;
   } cases[] = {
       {"no such button", "\nclick \"Apply\"\n", errUnknownControl,
-       "s.txt:2: window \"Dialog\" shows no button \"Apply\" (by title or label)"},
+       "s.txt:2: window \"Dialog\" shows no button \"Apply\" (by title or label) (it has "
+       "\"Staple\", \"Portrait\", \"Landscape\", \"Punch\", \"Help\", \"Cancel\", \"OK\")"},
       {"no such view", "type \"x\" into 'Test'/99\n", errUnknownControl,
        "s.txt:1: window \"Dialog\" has no view 'Test'/99"},
       {"a disabled radio button", "click \"Landscape\"\n", errControlDisabled,
