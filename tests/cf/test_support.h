@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,28 @@ inline void WriteText(const std::string& path, const std::string& text) {
 inline std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What a program run by RunCommand did.
+struct CommandOutput {
+  int status = -1;  // the exit status, or -1 when it did not exit
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs a shell command line with its standard output and standard error caught in files
+// of dir (a folder of the test's own). Under the sanitizers, fontconfig's process-lifetime
+// caches are not reported as leaks (tests/toolkit/font_caches.cpp).
+inline CommandOutput RunCommand(const TempDir& dir, const std::string& command) {
+  WriteText(dir / "lsan.supp", "leak:libfontconfig.so\n");
+  const std::string line = "LSAN_OPTIONS=suppressions=" + (dir / "lsan.supp") + " " + command +
+                           " >" + (dir / "stdout.txt") + " 2>" + (dir / "stderr.txt");
+  const int raw = std::system(line.c_str());
+  CommandOutput o;
+  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  o.out = ReadText(dir / "stdout.txt");
+  o.err = ReadText(dir / "stderr.txt");
+  return o;
 }
 
 }  // namespace testing_support
