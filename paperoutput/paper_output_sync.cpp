@@ -286,7 +286,9 @@ OSStatus SyncPaperOutputToTicket(PaperOutputContext* context) {
   // The host deactivates the pane of a panel it does not show.
   if (context->controls.pane && context->controls.pane->isActive()) WriteBooklet(context, ticket);
 
-  if (context->opened) {
+  // A Duplex choice the map has no row for (kPPDNoValue) stays in the PPD dictionary as
+  // it was read, with no number beside it, until the user chooses.
+  if (context->opened && context->duplex != kPPDNoValue) {
     SetPPDChoice(ticket, "Duplex", context->duplex);
     WriteIndex(ticket, kPaperOutputClient, kFinishingDuplexKey, context->duplex);
     WriteIndex(ticket, kPaperOutputClient, kPMDuplexingKey, context->duplex);

@@ -344,6 +344,46 @@ TEST_F(PaperOutput, TwoSidedColourAndDestinationReachTheTicket) {
   EXPECT_EQ(Choice("OutputBin"), "Top");
 }
 
+// A value the panel's maps have no row for goes back as it came: never as -1.
+TEST_F(PaperOutput, ValuesTheMapsDoNotHaveGoBackUnchanged) {
+  struct Case {
+    const char* name;
+    const char* duplexChoice;  // in the PPD dictionary, or null
+    std::int32_t pmDuplexing;  // 0: none
+    const char* wantChoice;
+    std::int32_t wantNumber;  // 0: none written
+  } cases[] = {
+      {"a Duplex choice of no row", "Simplex", 0, "Simplex", 0},
+      {"a two-sided number of no row", nullptr, 7, "<none>", 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)session_.replaceTicket(
+        print::kPMPrintSettingsTicketName,
+        std::make_unique<print::Ticket>(print::kPMPrintSettingsTicketType));
+    cf::Ref<cf::MutableDictionary> choices = cf::MutableDictionary::Create();
+    if (c.duplexChoice) choices->set("Duplex", cf::String::Create(c.duplexChoice).get());
+    choices->set("OutputBin", cf::String::Create("Chute").get());
+    ASSERT_EQ(Settings().setPPDDict(kClient, choices.get(), false), noErr);
+    if (c.pmDuplexing)
+      ASSERT_EQ(Settings().setSInt32(kClient, kPMDuplexingKey, c.pmDuplexing, false), noErr);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Read();
+    Write();
+    EXPECT_EQ(Choice("Duplex"), c.wantChoice);
+    EXPECT_EQ(Choice("OutputBin"), "Chute");
+    for (const char* key : {kPMDuplexingKey, kFinishingDuplexKey}) {
+      SCOPED_TRACE(key);
+      if (c.wantNumber)
+        EXPECT_EQ(Number(key), c.wantNumber);
+      else
+        EXPECT_FALSE(Settings().containsItem(key));
+    }
+    EXPECT_EQ(ops_->Terminate(context_, noErr), noErr);
+    context_ = nullptr;
+  }
+}
+
 // The job-level stock is written first; the booklet step then takes its size out, or
 // puts the booklet's new size in.
 TEST_F(PaperOutput, BookletSizeEditsTheWrittenStock) {
