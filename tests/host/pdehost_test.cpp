@@ -298,3 +298,56 @@ TEST(Install, TheInstalledPdehostRunsFromItsPrefix) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every command block of the README marked runnable runs as written, from a folder that
+// looks like the top of the tree, with a home and stores of its own.
+TEST(Readme, RunnableBlocksRunAsWritten) {
+  const std::string readme = ReadText(std::string(OMBREL_SOURCE_DIR) + "/README.md");
+  ASSERT_FALSE(readme.empty());
+  const std::string marker = "<!-- runnable -->\n```sh\n";
+  int blocks = 0;
+  for (std::size_t at = readme.find(marker); at != std::string::npos;
+       at = readme.find(marker, at + 1)) {
+    const std::size_t start = at + marker.size();
+    const std::size_t end = readme.find("```", start);
+    ASSERT_NE(std::string::npos, end);
+    const std::string block = readme.substr(start, end - start);
+    SCOPED_TRACE(block);
+    ++blocks;
+    TempDir dir;
+    std::filesystem::create_directory_symlink(OMBREL_BUILD_DIR, dir / "build");
+    for (const char* folder : {"tests", "examples", "scripts"})
+      std::filesystem::create_directory_symlink(std::string(OMBREL_SOURCE_DIR) + "/" + folder,
+                                                dir / folder);
+    WriteText(dir / "block.sh", block);
+    const CommandOutput o = testing_support::RunCommand(
+        dir, "cd " + dir.path() + " && HOME=" + (dir / "home") + " XDG_CONFIG_HOME=" +
+                 (dir / "home/.config") + " XDG_DATA_HOME=" + (dir / "home/.local/share") +
+                 " OMBREL_SUPPORT_DIR=" + (dir / "support") + " bash -eo pipefail block.sh");
+    EXPECT_EQ(0, o.status) << o.err;
+  }
+  EXPECT_GE(blocks, 3);
+}
+
+// The README's scenario plays on the default printer as it stands.
+TEST(Readme, ItsScenarioPlays) {
+  const std::string readme = ReadText(std::string(OMBREL_SOURCE_DIR) + "/README.md");
+  const std::string marker = "<!-- scenario -->\n```\n";
+  const std::size_t at = readme.find(marker);
+  ASSERT_NE(std::string::npos, at);
+  const std::size_t start = at + marker.size();
+  const std::string scenario = readme.substr(start, readme.find("```", start) - start);
+  TempDir dir;
+  WriteText(dir / "s.txt", scenario);
+  const CommandOutput o = testing_support::RunCommand(
+      dir, "OMBREL_SUPPORT_DIR=" + (dir / "support") + " " + PDEHOST + " --scenario " +
+               (dir / "s.txt"));
+  EXPECT_EQ(0, o.status) << o.err;
+  EXPECT_NE(std::string::npos,
+            o.err.find("alert \"Secure Print needs a passcode\": \"OK\" pressed"))
+      << o.err;
+}
+
+}  // namespace
