@@ -51,8 +51,8 @@ struct CommandOutput {
 // caches are not reported as leaks (tests/toolkit/font_caches.cpp).
 inline CommandOutput RunCommand(const TempDir& dir, const std::string& command) {
   WriteText(dir / "lsan.supp", "leak:libfontconfig.so\n");
-  const std::string line = "LSAN_OPTIONS=suppressions=" + (dir / "lsan.supp") + " " + command +
-                           " >" + (dir / "stdout.txt") + " 2>" + (dir / "stderr.txt");
+  const std::string line = "export LSAN_OPTIONS=suppressions=" + (dir / "lsan.supp") + "; (" +
+                           command + ") >" + (dir / "stdout.txt") + " 2>" + (dir / "stderr.txt");
   const int raw = std::system(line.c_str());
   CommandOutput o;
   o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
