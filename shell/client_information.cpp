@@ -46,7 +46,7 @@ void SetOrRemove(print::Ticket* ticket, const char* key, const std::optional<std
 
 }  // namespace
 
-void WriteClientInformation(print::PMPrintSession session) {
+void WriteClientInformation(print::PMPrintSession session, ClientFacts* facts) {
   print::Ticket* ticket = nullptr;
   if (GetTicketFromSession(session, print::kPMPrintSettingsTicketName, &ticket) != noErr || !ticket)
     return;
@@ -59,9 +59,14 @@ void WriteClientInformation(print::PMPrintSession session) {
   (void)ticket->setString(kShellClient, kControllerFamilyKey, "Green", false);
   (void)ticket->setString(kShellClient, kControllerVersionKey, "7.0", false);
 
-  SetOrRemove(ticket, kUserNameKey, sys::CopyConsoleUserName());
-  auto computer = sys::CopyComputerName();
-  if (computer && !IsLatinName(*computer)) computer.reset();
-  SetOrRemove(ticket, kComputerNameKey, computer);
-  SetOrRemove(ticket, kIPAddressKey, sys::CopyPrimaryIPv4Address());
+  if (!facts->read) {
+    facts->userName = sys::CopyConsoleUserName();
+    facts->computerName = sys::CopyComputerName();
+    if (facts->computerName && !IsLatinName(*facts->computerName)) facts->computerName.reset();
+    facts->ipAddress = sys::CopyPrimaryIPv4Address();
+    facts->read = true;
+  }
+  SetOrRemove(ticket, kUserNameKey, facts->userName);
+  SetOrRemove(ticket, kComputerNameKey, facts->computerName);
+  SetOrRemove(ticket, kIPAddressKey, facts->ipAddress);
 }

@@ -358,7 +358,7 @@ OSStatus PDEShellSync(print::PMPDEContext context, print::PMPrintSession session
   if (!shell || !session) return print::kPMInvalidPrintSession;
   if (!shell->initialized) return result;
   SyncPanels(shell, session, reinitialize);
-  if (reinitialize == 0) WriteClientInformation(session);
+  if (reinitialize == 0) WriteClientInformation(session, &shell->facts);
   return result;
 }
 

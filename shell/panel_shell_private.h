@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,16 @@ struct PanelEntry {
   std::int32_t number = 0;                // from 1, without gaps
   std::string entryPoint;                 // the name it was loaded by
   bool initialized = false;               // its Initialize ran
+};
+
+// The facts about the computer the shell writes with every ticket: asked of the system
+// once per dialog session, at the first write, as they do not change while the dialog is
+// open.
+struct ClientFacts {
+  bool read = false;
+  std::optional<std::string> userName;
+  std::optional<std::string> computerName;  // only a name the controller can read
+  std::optional<std::string> ipAddress;
 };
 
 struct PDEShellContext {
@@ -47,6 +58,7 @@ struct PDEShellContext {
   bool layoutLoaded = false;
   // Initialize got past the printer check and set the panels up.
   bool initialized = false;
+  ClientFacts facts;
 };
 
 // Process-wide, unguarded: everything runs on the dialog's main thread.
@@ -79,8 +91,8 @@ OSStatus pdeShellEventHandler(toolkit::EventHandlerCallRef next, toolkit::Event*
                               void* userData);
 
 // Writes the client and controller information into the session's print-settings ticket;
-// nothing when the session has none.
-void WriteClientInformation(print::PMPrintSession session);
+// nothing when the session has none. The facts are read into *facts the first time.
+void WriteClientInformation(print::PMPrintSession session, ClientFacts* facts);
 
 // The printer check of Initialize: the current PPD must be the maker's. On success the
 // installed options are loaded. False when there is no PPD or it names another maker.

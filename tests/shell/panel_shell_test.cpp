@@ -363,7 +363,13 @@ TEST_F(Dialog, WritingSyncAddsClientInformation) {
   for (const char* key : {"OPIFOptionCovers", "OPIFOptionExceptions", "OPIFOptionInserts"})
     EXPECT_TRUE(cf::IsTrue(opif->get(key))) << key;
 
-  // Facts that cannot be had remove what an earlier write left.
+  // The facts are the system's at the start of the dialog session: a change while the
+  // dialog is open is seen by the next one.
+  setenv("OMBREL_CONSOLE_USER", "bob", 1);
+  ASSERT_EQ(ops_->Sync(context_, &session_, 0), noErr);
+  EXPECT_EQ(Entry("com.ombrel.print.ClientInformation.UserName"), "alice");
+
+  // Facts that cannot be had remove what an earlier session's write left.
   struct Case {
     const char* name;
     const char* variable;
@@ -380,17 +386,27 @@ TEST_F(Dialog, WritingSyncAddsClientInformation) {
       {"no console user", "OMBREL_CONSOLE_USER", "", "com.ombrel.print.ClientInformation.UserName"},
   };
   WriteText(dir_ / "empty-route", "Iface\tDestination\tGateway\tFlags\n");
+  // A new dialog session that writes the ticket once, with the facts of now.
+  auto writeInNewSession = [&] {
+    Terminate();
+    ASSERT_EQ(Prologue(), noErr);
+    ASSERT_EQ(Initialize(), noErr);
+    ASSERT_EQ(ops_->Sync(context_, &session_, 0), noErr);
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(ops_->Sync(context_, &session_, 0), noErr);
+    ASSERT_NO_FATAL_FAILURE(writeInNewSession());
     ASSERT_TRUE(Settings().containsItem(c.key)) << "written before";
     const std::string value =
         std::string(c.variable) == "OMBREL_ROUTE_TABLE" ? dir_ / "empty-route" : c.value;
     setenv(c.variable, value.c_str(), 1);
-    ASSERT_EQ(ops_->Sync(context_, &session_, 0), noErr);
+    ASSERT_NO_FATAL_FAILURE(writeInNewSession());
     EXPECT_FALSE(Settings().containsItem(c.key));
     SetUpFacts();
   }
+  setenv("OMBREL_CONSOLE_USER", "bob", 1);
+  ASSERT_NO_FATAL_FAILURE(writeInNewSession());
+  EXPECT_EQ(Entry("com.ombrel.print.ClientInformation.UserName"), "bob");
 }
 
 TEST_F(Dialog, AForeignPrinterFailsInitializeAndTheRestIsHarmless) {
