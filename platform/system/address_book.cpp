@@ -116,9 +116,54 @@ std::unique_ptr<ABAddressBook> ABAddressBook::Open(const std::string& path, OSSt
     set(err);
     return book;
   }
-  for (auto& card : cards) book->records_.push_back(RecordFromCard(std::move(card)));
+  book->byUid_.reserve(cards.size());
+  for (auto& card : cards) book->append(RecordFromCard(std::move(card)));
   set(noErr);
   return book;
+}
+
+ABAddressBook::~ABAddressBook() {
+  // Groups that outlive the book stop telling it of their members.
+  for (const auto& r : records_)
+    if (r->typeID() == kABGroupTypeID) static_cast<ABGroup*>(r.get())->observer_ = nullptr;
+}
+
+void ABAddressBook::append(cf::Ref<ABRecord> record) {
+  record->inBook_ = true;
+  record->bookOrder_ = nextOrder_++;
+  byUid_.try_emplace(record->uniqueId(), record.get());
+  if (record->typeID() == kABGroupTypeID) indexMembers(static_cast<ABGroup*>(record.get()));
+  records_.push_back(std::move(record));
+}
+
+void ABAddressBook::indexMembers(ABGroup* group) {
+  group->observer_ = this;
+  for (const auto& id : group->memberIds()) memberAdded(group, id);
+}
+
+void ABAddressBook::unindexMembers(ABGroup* group) {
+  for (const auto& id : group->memberIds()) memberRemoved(group, id);
+}
+
+void ABAddressBook::memberAdded(ABGroup* group, const std::string& uid) {
+  // Kept in file order, each group once even when it lists the member twice. Reading the
+  // file appends; only a member added to an older group goes in before the end.
+  auto& groups = groupsByMember_[uid];
+  if (groups.empty() || groups.back()->bookOrder_ < group->bookOrder_) {
+    groups.push_back(group);
+    return;
+  }
+  auto at = std::lower_bound(
+      groups.begin(), groups.end(), group,
+      [](const ABGroup* a, const ABGroup* b) { return a->bookOrder_ < b->bookOrder_; });
+  if (*at != group) groups.insert(at, group);
+}
+
+void ABAddressBook::memberRemoved(ABGroup* group, const std::string& uid) {
+  auto found = groupsByMember_.find(uid);
+  if (found == groupsByMember_.end()) return;
+  std::erase(found->second, group);
+  if (found->second.empty()) groupsByMember_.erase(found);
 }
 
 ABAddressBook* ABAddressBook::GetShared() {
@@ -155,9 +200,9 @@ std::vector<cf::Ref<ABGroup>> ABAddressBook::groups() const {
 cf::Ref<ABRecord> ABAddressBook::recordForUniqueId(std::string_view uid) const {
   const std::string id = CanonicalUID(uid);
   if (id.empty()) return nullptr;
-  for (const auto& r : records_)
-    if (r->uniqueId() == id) return r;
-  return nullptr;
+  const auto found = byUid_.find(id);
+  if (found == byUid_.end()) return nullptr;
+  return cf::Ref<ABRecord>::Retained(found->second);
 }
 
 std::vector<cf::Ref<ABRecord>> ABAddressBook::membersOfGroup(const ABGroup* group) const {
@@ -171,10 +216,9 @@ std::vector<cf::Ref<ABRecord>> ABAddressBook::membersOfGroup(const ABGroup* grou
 std::vector<cf::Ref<ABGroup>> ABAddressBook::groupsOfRecord(const ABRecord* record) const {
   std::vector<cf::Ref<ABGroup>> out;
   if (!record) return out;
-  for (auto& group : groups()) {
-    const auto ids = group->memberIds();
-    if (std::find(ids.begin(), ids.end(), record->uniqueId()) != ids.end()) out.push_back(group);
-  }
+  const auto found = groupsByMember_.find(record->uniqueId());
+  if (found == groupsByMember_.end()) return out;
+  for (ABGroup* group : found->second) out.push_back(cf::Ref<ABGroup>::Retained(group));
   return out;
 }
 
@@ -244,9 +288,8 @@ OSStatus ABAddressBook::add(ABRecord* record) {
       if (!known) return paramErr;
     }
   }
-  records_.push_back(cf::Ref<ABRecord>::Retained(record));
-  record->inBook_ = true;
-  std::erase(removed_, record->uniqueId());
+  append(cf::Ref<ABRecord>::Retained(record));
+  removed_.erase(record->uniqueId());
   return noErr;
 }
 
@@ -257,8 +300,28 @@ OSStatus ABAddressBook::remove(ABRecord* record) {
   cf::Ref<ABRecord> keep = *it;
   records_.erase(it);
   keep->inBook_ = false;
-  for (auto& group : groups()) (void)group->removeMember(keep.get());
-  removed_.push_back(keep->uniqueId());
+  const std::string& uid = keep->uniqueId();
+  if (auto first = byUid_.find(uid); first != byUid_.end() && first->second == keep.get()) {
+    // Another card of the file may share the identifier; the next one in file order
+    // answers for it now.
+    auto next = std::find_if(records_.begin(), records_.end(),
+                             [&](const auto& r) { return r->uniqueId() == uid; });
+    if (next == records_.end())
+      byUid_.erase(first);
+    else
+      first->second = next->get();
+  }
+  if (keep->typeID() == kABGroupTypeID) {
+    auto* group = static_cast<ABGroup*>(keep.get());
+    unindexMembers(group);
+    group->observer_ = nullptr;
+  }
+  // removeMember tells the index, so walk a copy of the groups that list the record.
+  if (auto listing = groupsByMember_.find(uid); listing != groupsByMember_.end()) {
+    const std::vector<ABGroup*> groups = listing->second;
+    for (ABGroup* group : groups) (void)group->removeMember(keep.get());
+  }
+  removed_.insert(uid);
   return noErr;
 }
 
@@ -278,10 +341,8 @@ OSStatus ABAddressBook::save() {
     if (damaged_) cf::Diagnose("ABAddressBook::save(): " + path_ + ": " + error + "\n");
     for (auto& card : cards) {
       cf::Ref<ABRecord> record = RecordFromCard(std::move(card));
-      if (recordForUniqueId(record->uniqueId()) ||
-          std::find(removed_.begin(), removed_.end(), record->uniqueId()) != removed_.end())
-        continue;
-      records_.push_back(std::move(record));
+      if (recordForUniqueId(record->uniqueId()) || removed_.contains(record->uniqueId())) continue;
+      append(std::move(record));
     }
   }
   const std::string folder = std::filesystem::path(path_).parent_path().string();

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -29,7 +31,7 @@ enum class ABSearchComparison { kPrefixCaseInsensitive, kContainsCaseInsensitive
 // .local/share of the home folder. Empty when no home folder is known.
 std::string AddressBookPath();
 
-class ABAddressBook {
+class ABAddressBook final : private ABMemberObserver {
  public:
   // Reads the book at path. A missing file gives an empty book. A file that does not
   // parse gives an empty book that keeps the file aside when it saves (said on standard
@@ -41,6 +43,7 @@ class ABAddressBook {
   // the file cannot be read.
   static ABAddressBook* GetShared();
 
+  ~ABAddressBook();
   ABAddressBook(const ABAddressBook&) = delete;
   ABAddressBook& operator=(const ABAddressBook&) = delete;
 
@@ -52,11 +55,12 @@ class ABAddressBook {
   std::vector<cf::Ref<ABPerson>> people() const;
   std::vector<cf::Ref<ABGroup>> groups() const;
   // The record with this unique identifier (with or without "urn:uuid:", either case for
-  // a UUID); a new reference, or null.
+  // a UUID), the first in file order when cards share it; a new reference, or null. The
+  // records are indexed by identifier, so no lookup scans the book.
   cf::Ref<ABRecord> recordForUniqueId(std::string_view uid) const;
   // The members of group that are in this book, in member order; new references.
   std::vector<cf::Ref<ABRecord>> membersOfGroup(const ABGroup* group) const;
-  // The groups that list record as a member; new references.
+  // The groups of this book that list record as a member, in file order; new references.
   std::vector<cf::Ref<ABGroup>> groupsOfRecord(const ABRecord* record) const;
 
   // Persons whose first, last, formatted or organisation name, e-mail address or phone
@@ -99,12 +103,24 @@ class ABAddressBook {
   };
   static FileStamp Stamp(const std::string& path);
   static cf::Ref<ABRecord> RecordFromCard(VCard card);
+  // Puts record at the end of the book and into the indexes.
+  void append(cf::Ref<ABRecord> record);
+  // Takes the group's members into (or out of) the index of groups by member.
+  void indexMembers(ABGroup* group);
+  void unindexMembers(ABGroup* group);
+  void memberAdded(ABGroup* group, const std::string& uid) override;
+  void memberRemoved(ABGroup* group, const std::string& uid) override;
 
   std::string path_;
   bool damaged_ = false;
   FileStamp stamp_;
   std::vector<cf::Ref<ABRecord>> records_;
-  std::vector<std::string> removed_;  // unique identifiers removed since the last read
+  std::uint64_t nextOrder_ = 0;
+  // The first record of each unique identifier, and the groups (in file order) that list
+  // each member identifier; both borrow from records_.
+  std::unordered_map<std::string, ABRecord*> byUid_;
+  std::unordered_map<std::string, std::vector<ABGroup*>> groupsByMember_;
+  std::unordered_set<std::string> removed_;  // unique identifiers removed since the last read
   std::vector<std::pair<std::string, ABPropertyType>> properties_;
 };
 

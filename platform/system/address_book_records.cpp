@@ -404,6 +404,7 @@ bool ABGroup::addMember(const ABRecord* record) {
   const VCardProperty* uid = record->card().find("UID");
   card_.properties.push_back(
       VCardProperty::Make("MEMBER", {}, uid ? uid->value : kUUIDScheme + record->uniqueId()));
+  if (observer_) observer_->memberAdded(this, record->uniqueId());
   return true;
 }
 
@@ -416,7 +417,9 @@ bool ABGroup::removeMember(const ABRecord* record) {
                                return p.is("MEMBER") && CanonicalUID(p.value) == record->uniqueId();
                              }),
               props.end());
-  return props.size() != before;
+  if (props.size() == before) return false;
+  if (observer_) observer_->memberRemoved(this, record->uniqueId());
+  return true;
 }
 
 }  // namespace sys

@@ -85,6 +85,7 @@ class ABRecord : public cf::Object {
  private:
   friend class ABAddressBook;
   bool inBook_ = false;
+  std::uint64_t bookOrder_ = 0;  // rises with the place in the book that holds it
 };
 
 class ABPerson final : public ABRecord {
@@ -131,6 +132,19 @@ class ABPerson final : public ABRecord {
   std::string computedName() const;
 };
 
+class ABGroup;
+
+// Told of every change of a group's members while the group is in a book, so the book's
+// index of groups by member follows; uid is the member's uniqueId().
+class ABMemberObserver {
+ public:
+  virtual void memberAdded(ABGroup* group, const std::string& uid) = 0;
+  virtual void memberRemoved(ABGroup* group, const std::string& uid) = 0;
+
+ protected:
+  ~ABMemberObserver() = default;
+};
+
 class ABGroup final : public ABRecord {
  public:
   static constexpr cf::TypeID kTypeID = kABGroupTypeID;
@@ -152,6 +166,7 @@ class ABGroup final : public ABRecord {
  private:
   explicit ABGroup(VCard card) : ABRecord(std::move(card)) {}
   friend class ABAddressBook;
+  ABMemberObserver* observer_ = nullptr;  // the book holding the group; not owned
 };
 
 }  // namespace sys
