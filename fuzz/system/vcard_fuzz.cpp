@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,23 @@ void ReadEverything(const sys::ABAddressBook& book) {
   if (sink == 0xFFFFFFFF) abort();  // keeps the reads from being optimised away
 }
 
+// The book's indexed lookups against a scan of its groups.
+void CheckLookups(const sys::ABAddressBook& book) {
+  const auto groups = book.groups();
+  for (const auto& person : book.people()) {
+    std::vector<const sys::ABGroup*> expected, found;
+    for (const auto& group : groups) {
+      const auto ids = group->memberIds();
+      if (std::find(ids.begin(), ids.end(), person->uniqueId()) != ids.end())
+        expected.push_back(group.get());
+    }
+    for (const auto& group : book.groupsOfRecord(person.get())) found.push_back(group.get());
+    if (found != expected) abort();
+    const auto again = book.recordForUniqueId(person->uniqueId());
+    if (again && again->uniqueId() != person->uniqueId()) abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -92,5 +110,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto book = sys::ABAddressBook::Open(path, &status);
   if (!book || status != noErr) abort();
   ReadEverything(*book);
+  CheckLookups(*book);
+  // The index follows the book as records and members go.
+  const auto people = book->people();
+  const auto groups = book->groups();
+  if (!people.empty() && !groups.empty()) {
+    (void)groups.back()->addMember(people.front().get());
+    (void)groups.front()->removeMember(people.back().get());
+    CheckLookups(*book);
+    if (book->remove(people.front().get()) != noErr || book->remove(groups.front().get()) != noErr)
+      abort();
+    CheckLookups(*book);
+  }
   return 0;
 }

@@ -29,8 +29,9 @@ bool Equal(const Object* a, const Object* b) {
 
 // ---- strings
 
-bool IsValidUTF8(std::string_view s) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+std::size_t ValidUTF8Length(std::string_view s) {
+  const auto* begin = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* p = begin;
   const auto* end = p + s.size();
   while (p < end) {
     unsigned c = *p;
@@ -50,18 +51,22 @@ bool IsValidUTF8(std::string_view s) {
       extra = 3;
       cp = c & 0x07;
     } else {
-      return false;
+      break;
     }
-    if (end - p <= extra) return false;
+    if (end - p <= extra) break;
     for (int i = 1; i <= extra; ++i) {
-      if ((p[i] & 0xC0) != 0x80) return false;
+      if ((p[i] & 0xC0) != 0x80) return static_cast<std::size_t>(p - begin);
       cp = (cp << 6) | (p[i] & 0x3F);
     }
     static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) break;
     p += extra + 1;
   }
-  return true;
+  return static_cast<std::size_t>(p - begin);
+}
+
+bool IsValidUTF8(std::string_view s) {
+  return ValidUTF8Length(s) == s.size();
 }
 
 void AppendUTF8(std::string& out, std::uint32_t cp) {

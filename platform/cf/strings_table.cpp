@@ -1,5 +1,6 @@
 #include "platform/cf/strings_table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -18,7 +19,8 @@ class Parser {
     if (s_.size() >= 2 &&
         ((s_[0] == '\xFF' && s_[1] == '\xFE') || (s_[0] == '\xFE' && s_[1] == '\xFF')))
       return fail("strings table is UTF-16; it must be UTF-8");
-    if (!IsValidUTF8(s_)) return failAtBadUTF8();
+    if (const std::size_t valid = ValidUTF8Length(s_); valid != s_.size())
+      return failAtBadUTF8(valid);
     StringsTable table;
     for (;;) {
       if (!skipSpace()) return false;
@@ -55,15 +57,11 @@ class Parser {
     return false;
   }
 
-  bool failAtBadUTF8() {
-    // Find the line of the first bad byte for the message.
-    std::size_t good = 0;
-    for (std::size_t i = 0; i <= s_.size(); ++i) {
-      if (!IsValidUTF8(s_.substr(0, i))) break;
-      good = i;
-    }
-    for (std::size_t i = 0; i < good && i < s_.size(); ++i)
-      if (s_[i] == '\n') ++line_;
+  // Names the line of the byte at offset, where the first sequence that is not UTF-8
+  // starts.
+  bool failAtBadUTF8(std::size_t offset) {
+    const std::string_view before = s_.substr(0, offset);
+    line_ += static_cast<int>(std::count(before.begin(), before.end(), '\n'));
     return fail("text is not valid UTF-8");
   }
 

@@ -15,7 +15,8 @@ using StringsTable = std::map<std::string, std::string, std::less<>>;
 // itself), with C and C++ comments, the escapes \" \\ \n \t \r \a \b \f \v \0NN and
 // \UXXXX, and unquoted words of letters, digits and _ . - $ : /. A later entry for a key
 // replaces an earlier one. On the first fault returns false with its 1-based line in
-// *line and a reason in *message, and leaves *table unchanged.
+// *line and a reason in *message, and leaves *table unchanged; text that is not UTF-8
+// fails at the line of its first byte that is not.
 bool ParseStringsTable(std::string_view text, StringsTable* table, int* line, std::string* message);
 
 // Reads and parses the file at path. On failure returns fnfErr, ioErr or

@@ -49,6 +49,9 @@ class MutableString final : public String {
 
 // True when bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
 bool IsValidUTF8(std::string_view bytes);
+// How many bytes from the start are well-formed UTF-8: bytes.size() when all are, else
+// the offset where the first sequence that is not well-formed starts.
+std::size_t ValidUTF8Length(std::string_view bytes);
 // Appends the code point as UTF-8; surrogates and values past U+10FFFF become U+FFFD.
 void AppendUTF8(std::string& out, std::uint32_t codePoint);
 

@@ -1,225 +1,37 @@
-// The user's address book: persons and groups kept as vCards (version 4.0, with 3.0
-// cards read and kept as they are) in one file at the address-book location.
+// The user's address book: the persons and groups of one vCard file at the address-book
+// location (version 4.0 written, 3.0 cards read and kept as they are), looked up by unique
+// identifier, group and text. Includes the codec (vcard.h) and the records
+// (address_book_records.h) it is made of.
 //
-// Every card keeps all of its properties and parameters, known or not, in their order,
-// so a book read from another program is written back without losing anything; only the
-// properties a caller changes are rewritten. Saving writes a new file that replaces the
-// old one; a file that does not parse is kept aside as NAME.damaged before it is
-// replaced. Failures are reported on standard error.
+// Saving writes a new file that replaces the old one; a file that does not parse is kept
+// aside as NAME.damaged before it is replaced. Failures are reported on standard error.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/cf/object.h"
 #include "platform/cf/status.h"
+#include "platform/system/address_book_records.h"
+#include "platform/system/vcard.h"
 
 namespace sys {
 
-// ---- vCard text -----------------------------------------------------------------------
-
-struct VCardParameter {
-  std::string name;                 // as written; "TYPE" for a bare 3.0 type word
-  std::vector<std::string> values;  // unquoted and decoded
-};
-
-// One content line, unfolded. rawParams and value are kept exactly as read (value still
-// escaped) so an untouched property is written back as it came.
-struct VCardProperty {
-  std::string group;      // the "item1" of "item1.TEL", or empty
-  std::string name;       // as written
-  std::string rawParams;  // ";TYPE=work,fax" or empty
-  std::vector<VCardParameter> params;
-  std::string value;
-
-  // A new property from decoded parameters (quoted when they need it) and a raw value.
-  static VCardProperty Make(std::string name, std::vector<VCardParameter> params,
-                            std::string rawValue);
-  bool is(std::string_view upperName) const;
-  // The values of every parameter named upperName (case-insensitive), in order, split at
-  // commas.
-  std::vector<std::string> parameterValues(std::string_view upperName) const;
-};
-
-// The properties between BEGIN:VCARD and END:VCARD (neither of which is kept).
-struct VCard {
-  std::vector<VCardProperty> properties;
-  const VCardProperty* find(std::string_view upperName) const;
-};
-
-// Parses vCard text: CRLF, LF or CR line ends, folded lines (also folded inside a UTF-8
-// sequence), quoted and caret-encoded parameter values, 3.0 bare type words. Any number
-// of cards. Returns noErr, or coreFoundationUnknownErr with "line N: reason" in *error
-// for text that is not UTF-8 once unfolded, a line that is not a content line, a property
-// outside a card, nested or unterminated cards. *cards is untouched on failure.
-[[nodiscard]] OSStatus ParseVCards(std::string_view text, std::vector<VCard>* cards,
-                                   std::string* error);
-// The cards as vCard text: CRLF line ends, lines folded at 75 octets but never inside a
-// UTF-8 sequence.
-std::string SerializeVCards(const std::vector<VCard>& cards);
-
-// Text values: "\\" "\," "\;" "\n" unescaped (other escapes keep their character).
-std::string DecodeVCardText(std::string_view raw);
-std::string EncodeVCardText(std::string_view text);
-// The components of a structured value (N, ORG), split at unescaped semicolons, decoded.
-std::vector<std::string> SplitVCardComponents(std::string_view raw);
-
-// ---- records --------------------------------------------------------------------------
-
-// Labels of phone numbers and e-mail addresses. A label of any other text is kept as a
-// type word of its own.
-inline constexpr char kABWorkLabel[] = "work";
-inline constexpr char kABHomeLabel[] = "home";
-inline constexpr char kABOtherLabel[] = "other";
-inline constexpr char kABPhoneWorkFAXLabel[] = "work fax";
-inline constexpr char kABPhoneHomeFAXLabel[] = "home fax";
-inline constexpr char kABPhoneFAXLabel[] = "fax";
-inline constexpr char kABPhoneMobileLabel[] = "mobile";
-inline constexpr char kABPhonePagerLabel[] = "pager";
-
-// Person flags: bit 0 marks a card that stands for a company (KIND:org).
-inline constexpr std::int32_t kABShowAsCompany = 1;
-
-// Types of custom person properties.
-enum ABPropertyType : std::int32_t { kABErrorInProperty = 0, kABStringProperty = 1 };
-
-// Record kinds outside the core value types.
-inline constexpr cf::TypeID kABPersonTypeID = static_cast<cf::TypeID>(0x4150);
-inline constexpr cf::TypeID kABGroupTypeID = static_cast<cf::TypeID>(0x4147);
-
-// A list of labelled values (phone numbers, e-mail addresses) with one primary entry.
-class ABMultiValue {
- public:
-  std::size_t count() const { return entries_.size(); }
-  // Value and label of entry index; empty for an index out of range.
-  std::string valueAtIndex(std::size_t index) const;
-  std::string labelAtIndex(std::size_t index) const;
-  void add(std::string_view value, std::string_view label);
-  // The primary entry: the one marked preferred, else the first. -1 when empty.
-  long primaryIndex() const;
-  // False for an index out of range.
-  bool setPrimaryIndex(std::size_t index);
-  // The primary entry's value; empty when there is none.
-  std::string primaryValue() const;
-
- private:
-  friend class ABPerson;
-  struct Entry {
-    std::string value;
-    std::string label;
-    std::optional<VCardProperty> source;  // the line it was read from, written back unchanged
-    bool sourcePrimary = false;           // it was the primary entry when read
-  };
-  std::vector<Entry> entries_;
-  long primary_ = -1;
-};
-
-class ABRecord : public cf::Object {
- public:
-  // The card's UID without a "urn:uuid:" prefix (a UUID in upper case). Never empty.
-  const std::string& uniqueId() const { return uid_; }
-  std::string description() const override;
-  // The card as it will be written. Borrowed.
-  const VCard& card() const { return card_; }
-  // True while the record belongs to a book.
-  bool isInAddressBook() const { return inBook_; }
-
- protected:
-  explicit ABRecord(VCard card);
-  // The decoded value of the first property called upperName; none when absent.
-  std::optional<std::string> text(std::string_view upperName) const;
-  // Replaces the first property called upperName (in place) with a new raw value, or adds
-  // one before the custom properties; an empty optional removes every such property.
-  void setRaw(std::string_view upperName, std::optional<std::string> rawValue);
-  VCard card_;
-  std::string uid_;
-
- private:
-  friend class ABAddressBook;
-  bool inBook_ = false;
-};
-
-class ABPerson final : public ABRecord {
- public:
-  static constexpr cf::TypeID kTypeID = kABPersonTypeID;
-  // A new person with a fresh UID and no name.
-  static cf::Ref<ABPerson> Create();
-  cf::TypeID typeID() const override { return kTypeID; }
-
-  // The given and family names of N; none when absent or empty.
-  std::optional<std::string> firstName() const;
-  std::optional<std::string> lastName() const;
-  // The formatted name (FN); none when absent.
-  std::optional<std::string> formattedName() const;
-  // Setting a name rewrites N and, unless FN was written by someone else, FN.
-  void setFirstName(std::optional<std::string_view> name);
-  void setLastName(std::optional<std::string_view> name);
-  std::optional<std::string> organization() const;
-  void setOrganization(std::optional<std::string_view> organization);
-
-  ABMultiValue phones() const;
-  void setPhones(const ABMultiValue& phones);
-  ABMultiValue emails() const;
-  void setEmails(const ABMultiValue& emails);
-
-  std::int32_t flags() const;
-  void setFlags(std::int32_t flags);
-
-  // A custom property by its registered name ("com.ombrel.mailbox"), stored as the X-
-  // property of that name in upper case with every other character than a letter or
-  // digit turned into a hyphen (X-COM-OMBREL-MAILBOX).
-  std::optional<std::string> valueForProperty(std::string_view name) const;
-  // False, with nothing changed, for a name that is empty or holds no letter or digit.
-  bool setValueForProperty(std::string_view name, std::optional<std::string_view> value);
-  // The X- property name that stands for name; empty when name cannot be stored.
-  static std::string CustomPropertyName(std::string_view name);
-
- private:
-  explicit ABPerson(VCard card) : ABRecord(std::move(card)) {}
-  friend class ABAddressBook;
-  ABMultiValue values(std::string_view upperName) const;
-  void setValues(std::string_view upperName, const ABMultiValue& values);
-  void setNameComponent(std::size_t index, std::optional<std::string_view> value);
-  std::string computedName() const;
-};
-
-class ABGroup final : public ABRecord {
- public:
-  static constexpr cf::TypeID kTypeID = kABGroupTypeID;
-  // A new group (KIND:group) with a fresh UID and no name.
-  static cf::Ref<ABGroup> Create();
-  cf::TypeID typeID() const override { return kTypeID; }
-
-  // The group's name (its FN); empty when absent.
-  std::string name() const;
-  void setName(std::string_view name);
-  // The unique identifiers of the members, in order, as uniqueId() gives them.
-  std::vector<std::string> memberIds() const;
-  // Adds a MEMBER entry for record. False for null, for the group itself and for a
-  // record that is already a member.
-  bool addMember(const ABRecord* record);
-  // False when record was not a member.
-  bool removeMember(const ABRecord* record);
-
- private:
-  explicit ABGroup(VCard card) : ABRecord(std::move(card)) {}
-  friend class ABAddressBook;
-};
-
+// How searchPeople compares its text with names, numbers and addresses.
 enum class ABSearchComparison { kPrefixCaseInsensitive, kContainsCaseInsensitive };
-
-// ---- the book -------------------------------------------------------------------------
 
 // The address-book file: $OMBREL_ADDRESS_BOOK when set (empty unless an absolute path),
 // else Ombrel/contacts.vcf in $XDG_DATA_HOME when that is an absolute path, else in
 // .local/share of the home folder. Empty when no home folder is known.
 std::string AddressBookPath();
 
-class ABAddressBook {
+class ABAddressBook final : private ABMemberObserver {
  public:
   // Reads the book at path. A missing file gives an empty book. A file that does not
   // parse gives an empty book that keeps the file aside when it saves (said on standard
@@ -231,6 +43,7 @@ class ABAddressBook {
   // the file cannot be read.
   static ABAddressBook* GetShared();
 
+  ~ABAddressBook();
   ABAddressBook(const ABAddressBook&) = delete;
   ABAddressBook& operator=(const ABAddressBook&) = delete;
 
@@ -242,11 +55,12 @@ class ABAddressBook {
   std::vector<cf::Ref<ABPerson>> people() const;
   std::vector<cf::Ref<ABGroup>> groups() const;
   // The record with this unique identifier (with or without "urn:uuid:", either case for
-  // a UUID); a new reference, or null.
+  // a UUID), the first in file order when cards share it; a new reference, or null. The
+  // records are indexed by identifier, so no lookup scans the book.
   cf::Ref<ABRecord> recordForUniqueId(std::string_view uid) const;
   // The members of group that are in this book, in member order; new references.
   std::vector<cf::Ref<ABRecord>> membersOfGroup(const ABGroup* group) const;
-  // The groups that list record as a member; new references.
+  // The groups of this book that list record as a member, in file order; new references.
   std::vector<cf::Ref<ABGroup>> groupsOfRecord(const ABRecord* record) const;
 
   // Persons whose first, last, formatted or organisation name, e-mail address or phone
@@ -289,12 +103,24 @@ class ABAddressBook {
   };
   static FileStamp Stamp(const std::string& path);
   static cf::Ref<ABRecord> RecordFromCard(VCard card);
+  // Puts record at the end of the book and into the indexes.
+  void append(cf::Ref<ABRecord> record);
+  // Takes the group's members into (or out of) the index of groups by member.
+  void indexMembers(ABGroup* group);
+  void unindexMembers(ABGroup* group);
+  void memberAdded(ABGroup* group, const std::string& uid) override;
+  void memberRemoved(ABGroup* group, const std::string& uid) override;
 
   std::string path_;
   bool damaged_ = false;
   FileStamp stamp_;
   std::vector<cf::Ref<ABRecord>> records_;
-  std::vector<std::string> removed_;  // unique identifiers removed since the last read
+  std::uint64_t nextOrder_ = 0;
+  // The first record of each unique identifier, and the groups (in file order) that list
+  // each member identifier; both borrow from records_.
+  std::unordered_map<std::string, ABRecord*> byUid_;
+  std::unordered_map<std::string, std::vector<ABGroup*>> groupsByMember_;
+  std::unordered_set<std::string> removed_;  // unique identifiers removed since the last read
   std::vector<std::pair<std::string, ABPropertyType>> properties_;
 };
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -57,8 +58,15 @@ std::optional<std::string> CopyComputerName() {
 
 std::optional<std::string> CopyPrimaryInterfaceName() {
   const char* set = Setting("OMBREL_ROUTE_TABLE");
-  std::ifstream table(set ? set : "/proc/net/route");
-  if (!table) return std::nullopt;
+  std::ifstream file(set ? set : "/proc/net/route", std::ios::binary);
+  if (!file) return std::nullopt;
+  // Read to the end rather than by size: the kernel's table reports a size of zero.
+  const std::string table{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  return PrimaryInterfaceFromRouteTable(table);
+}
+
+std::optional<std::string> PrimaryInterfaceFromRouteTable(std::string_view text) {
+  std::istringstream table{std::string(text)};
   std::string line;
   std::getline(table, line);  // the column titles
   std::optional<std::string> best;

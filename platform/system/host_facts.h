@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace sys {
 
@@ -22,6 +23,13 @@ std::optional<std::string> CopyComputerName();
 // The interface of the routing table's default route (the one of lowest metric that is
 // up); empty without one or when the table cannot be read.
 std::optional<std::string> CopyPrimaryInterfaceName();
+
+// The same from the text of a routing table in the form of /proc/net/route: a line of
+// column titles, then one route a line (Iface Destination Gateway Flags RefCnt Use Metric
+// Mask ..., flags in hexadecimal, metric in decimal). Lines that do not read as a route
+// are skipped; the first of several default routes of one metric wins. Any bytes may
+// come in; empty when no line is an up default route (destination and mask 00000000).
+std::optional<std::string> PrimaryInterfaceFromRouteTable(std::string_view table);
 
 // The first IPv4 address of the primary interface in dotted form; empty when there is
 // no primary interface or it has no IPv4 address.

@@ -2,12 +2,6 @@
 
 namespace toolkit {
 
-namespace {
-bool Continuation(unsigned char c) {
-  return (c & 0xC0) == 0x80;
-}
-}  // namespace
-
 std::size_t CharacterLength(std::string_view text, std::size_t at) {
   if (at >= text.size()) return 0;
   const auto c = static_cast<unsigned char>(text[at]);
@@ -20,7 +14,7 @@ std::size_t CharacterLength(std::string_view text, std::size_t at) {
     n = 4;
   if (at + n > text.size()) return 1;
   for (std::size_t i = 1; i < n; ++i)
-    if (!Continuation(static_cast<unsigned char>(text[at + i]))) return 1;
+    if (!IsContinuationByte(text[at + i])) return 1;
   return n;
 }
 
@@ -45,6 +39,26 @@ std::size_t ByteOffsetOfCharacter(std::string_view text, std::size_t index) {
   std::size_t at = 0;
   for (; index > 0 && at < text.size(); --index) at += CharacterLength(text, at);
   return at;
+}
+
+std::size_t PreviousCharacterStart(std::string_view text, std::size_t at) {
+  if (at == 0) return 0;
+  // Only the first byte of a character is not a continuation byte, so the nearest such
+  // byte within a sequence's reach starts the last character if its sequence ends at at;
+  // otherwise the byte before at stands alone.
+  for (std::size_t back = 1; back <= 4 && back <= at; ++back)
+    if (!IsContinuationByte(text[at - back]))
+      return CharacterLength(text, at - back) == back ? at - back : at - 1;
+  return at - 1;
+}
+
+bool HasStrayBytes(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t n = CharacterLength(text, at);
+    if (n == 1 && static_cast<unsigned char>(text[at]) >= 0x80) return true;
+    at += n;
+  }
+  return false;
 }
 
 std::string EncodeCharacter(char32_t c) {

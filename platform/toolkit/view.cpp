@@ -111,37 +111,63 @@ void View::setMaximum(std::int32_t maximum) {
 
 void View::setText(std::string_view utf8) {
   text_ = utf8;
-  const auto n = static_cast<std::int32_t>(CountCharacters(text_));
-  selection_ = {n, n};
+  length_ = static_cast<std::int32_t>(CountCharacters(text_));
+  selection_ = {length_, length_};
+  selectionBytes_ = {text_.size(), text_.size()};
 }
 
 void View::setSelection(std::int32_t start, std::int32_t end) {
-  const auto n = static_cast<std::int32_t>(CountCharacters(text_));
-  start = std::clamp(start, 0, n);
-  end = std::clamp(end, 0, n);
+  start = std::clamp(start, 0, length_);
+  end = std::clamp(end, 0, length_);
   if (end < start) end = start;
   selection_ = {start, end};
+  const std::size_t from = ByteOffsetOfCharacter(text_, static_cast<std::size_t>(start));
+  selectionBytes_ = {from, from + ByteOffsetOfCharacter(std::string_view(text_).substr(from),
+                                                        static_cast<std::size_t>(end - start))};
+}
+
+void View::replaceText(std::size_t from, std::size_t to, std::int32_t start, std::int32_t end,
+                       std::string_view utf8) {
+  // The characters around the change stay as they were when the new text is whole
+  // characters (it continues nothing before it and leaves nothing open after it) and,
+  // for a removal, what follows does not continue a sequence either. Only text with
+  // stray bytes needs counting again.
+  const bool local = end <= length_ && !HasStrayBytes(utf8) &&
+                     (!utf8.empty() || to == text_.size() || !IsContinuationByte(text_[to]));
+  const auto inserted = static_cast<std::int32_t>(CountCharacters(utf8));
+  text_.replace(from, to - from, utf8);
+  const std::int32_t at = start + inserted;
+  selection_ = {at, at};
+  if (local) {
+    length_ += inserted - (end - start);
+    selectionBytes_ = {from + utf8.size(), from + utf8.size()};
+  } else {
+    length_ = static_cast<std::int32_t>(CountCharacters(text_));
+    const std::size_t bytes = ByteOffsetOfCharacter(text_, static_cast<std::size_t>(at));
+    selectionBytes_ = {bytes, bytes};
+  }
 }
 
 void View::insertText(std::string_view utf8) {
-  const std::size_t from = ByteOffsetOfCharacter(text_, selection_.first);
-  const std::size_t to = ByteOffsetOfCharacter(text_, selection_.second);
-  text_.replace(from, to - from, utf8);
-  const auto at = selection_.first + static_cast<std::int32_t>(CountCharacters(utf8));
-  selection_ = {at, at};
+  replaceText(selectionBytes_.first, selectionBytes_.second, selection_.first, selection_.second,
+              utf8);
 }
 
 void View::deleteText(bool backwards) {
   auto [start, end] = selection_;
+  auto [from, to] = selectionBytes_;
   if (start == end) {
-    const auto n = static_cast<std::int32_t>(CountCharacters(text_));
-    if (backwards && start > 0) --start;
-    if (!backwards && end < n) ++end;
+    // Past the end of the text (after stray bytes joined up) there is nothing to remove.
+    if (backwards && start > 0) {
+      --start;
+      if (start < length_) from = PreviousCharacterStart(text_, from);
+    }
+    if (!backwards && end < length_) {
+      ++end;
+      to += CharacterLength(text_, to);
+    }
   }
-  const std::size_t from = ByteOffsetOfCharacter(text_, start);
-  const std::size_t to = ByteOffsetOfCharacter(text_, end);
-  text_.erase(from, to - from);
-  selection_ = {start, start};
+  replaceText(from, to, start, end, {});
 }
 
 void View::setBounds(const Rect& bounds) {

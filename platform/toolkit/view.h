@@ -187,6 +187,10 @@ class View final : public EventTarget {
   friend OSStatus CreateView(Window*, View*, ViewKind, const Rect&, View**);
   View(ViewKind kind, Window* window);
   void setWindowOfTree(Window* window);
+  // Puts utf8 in place of bytes [from, to), which hold characters [start, end), and the
+  // insertion point after it.
+  void replaceText(std::size_t from, std::size_t to, std::int32_t start, std::int32_t end,
+                   std::string_view utf8);
 
   ViewKind kind_;
   Window* window_;
@@ -200,6 +204,10 @@ class View final : public EventTarget {
   std::int32_t value_ = 0, min_ = 0, max_ = 0;
   std::string title_, text_;
   std::pair<std::int32_t, std::int32_t> selection_{0, 0};
+  // What the character counts above come to in bytes: the length of text_ in characters
+  // and the byte offsets of the selection, kept along so an edit costs what it changes.
+  std::int32_t length_ = 0;
+  std::pair<std::size_t, std::size_t> selectionBytes_{0, 0};
   std::unique_ptr<Menu> menu_;
   std::uint16_t menuValue_ = 0;
   std::vector<std::string> tabs_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/cf/strings_table.h"
 #include "test_support.h"
 
@@ -53,6 +55,35 @@ TEST(StringsTable, FaultsNameTheirLine) {
     EXPECT_EQ(line, c.line);
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(table.size(), 1u) << "a failed parse leaves the table alone";
+  }
+}
+
+// The line of the first byte that is not UTF-8, found in one pass; a check by growing
+// prefixes once blamed line 1 for any text with a character of several bytes there.
+TEST(StringsTable, TextThatIsNotUTF8FailsAtTheLineOfItsFirstBadByte) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int line;
+  };
+  const Case cases[] = {
+      {"bad byte on line 4 after a valid \u00E9 on line 1",
+       "\"caf\xC3\xA9\" = \"x\";\n\"b\" = \"c\";\n\n\"d\" = \"\xFF\";\n", 4},
+      {"truncated sequence at the end", "\"a\" = \"\xC3\xA9\";\n\"b\" = \"c\";\n\xE6\xB8", 3},
+      {"overlong encoding", "\"a\" = \"b\";\n\"c\" = \"\xC0\xAF\";\n", 2},
+      {"surrogate", "\"\xC3\xA9\" = \"x\";\n\n\"c\" = \"\xED\xA0\x80\";\n", 3},
+      {"a sequence cut by a line end", "\"a\" = \"\xC3\n\";\n", 1},
+      {"a stray continuation byte after a byte-order mark", "\xEF\xBB\xBF\n\n\x80", 3},
+      {"past U+10FFFF", "\"a\" = \"\xF0\x9F\x96\xA8\";\n\"b\" = \"\xF4\x90\x80\x80\";", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cf::StringsTable table;
+    int line = 0;
+    std::string message;
+    EXPECT_FALSE(cf::ParseStringsTable(c.text, &table, &line, &message));
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(message, "text is not valid UTF-8");
   }
 }
 

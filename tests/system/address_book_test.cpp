@@ -349,6 +349,75 @@ TEST(ABAddressBook, KeepsPersonsGroupsAndTheOwnCardAcrossSaves) {
   EXPECT_EQ(book->remove(ann.get()), paramErr);
 }
 
+// The book indexes records by identifier and groups by member: every change through
+// the book or a group it holds must show in the lookups, in file order.
+TEST(ABAddressBook, LookupsFollowEveryChangeOfRecordsAndMembers) {
+  TempDir dir;
+  WriteText(dir / "book.vcf",
+            "BEGIN:VCARD\nVERSION:4.0\nUID:a\nFN:A\nEND:VCARD\n"
+            "BEGIN:VCARD\nVERSION:4.0\nUID:b\nFN:B\nEND:VCARD\n"
+            "BEGIN:VCARD\nVERSION:4.0\nUID:b\nFN:B twin\nEND:VCARD\n"
+            "BEGIN:VCARD\nVERSION:4.0\nUID:c\nFN:C\nEND:VCARD\n"
+            "BEGIN:VCARD\nVERSION:4.0\nKIND:group\nUID:g1\nFN:G1\nMEMBER:a\nMEMBER:b\n"
+            "END:VCARD\n"
+            "BEGIN:VCARD\nVERSION:4.0\nKIND:group\nUID:g2\nFN:G2\nMEMBER:c\nEND:VCARD\n"
+            "BEGIN:VCARD\nVERSION:4.0\nKIND:group\nUID:g3\nFN:G3\nMEMBER:a\nMEMBER:a\n"
+            "END:VCARD\n");
+  auto book = OpenBook(dir / "book.vcf");
+  auto groupsOf = [&](std::string_view uid) {
+    std::vector<std::string> names;
+    if (auto r = book->recordForUniqueId(uid))
+      for (auto& g : book->groupsOfRecord(r.get())) names.push_back(g->name());
+    return names;
+  };
+  auto record = [&](std::string_view uid) { return book->recordForUniqueId(uid); };
+  auto group = [&](std::string_view uid) {
+    return cf::Ref<sys::ABGroup>::Retained(static_cast<sys::ABGroup*>(record(uid).get()));
+  };
+  EXPECT_EQ(*book->people()[1]->formattedName(), "B");
+  EXPECT_EQ(record("b").get(), book->people()[1].get()) << "the first card of an identifier";
+  EXPECT_THAT(groupsOf("a"), ElementsAre("G1", "G3")) << "once, though G3 lists it twice";
+
+  // A member added to an older group takes the group's place in file order.
+  ASSERT_TRUE(group("g2")->addMember(record("a").get()));
+  EXPECT_THAT(groupsOf("a"), ElementsAre("G1", "G2", "G3"));
+  ASSERT_TRUE(group("g1")->removeMember(record("a").get()));
+  EXPECT_THAT(groupsOf("a"), ElementsAre("G2", "G3"));
+
+  // A group brings its members along, and keeps telling the book after it was added.
+  auto g4 = sys::ABGroup::Create();
+  g4->setName("G4");
+  ASSERT_TRUE(g4->addMember(record("b").get()));
+  ASSERT_EQ(book->add(g4.get()), noErr);
+  ASSERT_TRUE(g4->addMember(record("c").get()));
+  EXPECT_THAT(groupsOf("b"), ElementsAre("G1", "G4"));
+  EXPECT_THAT(groupsOf("c"), ElementsAre("G2", "G4"));
+  EXPECT_EQ(book->recordForUniqueId(g4->uniqueId()).get(), g4.get());
+
+  // Removing the first card of an identifier leaves the next one to answer for it; its
+  // MEMBER entries go with it.
+  ASSERT_EQ(book->remove(record("b").get()), noErr);
+  ASSERT_TRUE(record("b"));
+  EXPECT_EQ(*static_cast<sys::ABPerson*>(record("b").get())->formattedName(), "B twin");
+  EXPECT_THAT(groupsOf("b"), ElementsAre());
+  EXPECT_TRUE(book->membersOfGroup(group("g1").get()).empty());
+
+  // A removed group no longer counts, whatever happens to it afterwards.
+  auto g2 = group("g2");
+  ASSERT_EQ(book->remove(g2.get()), noErr);
+  EXPECT_EQ(record("g2"), nullptr);
+  EXPECT_THAT(groupsOf("c"), ElementsAre("G4"));
+  ASSERT_TRUE(g2->addMember(record("b").get()));
+  EXPECT_THAT(groupsOf("b"), ElementsAre());
+
+  // Groups may outlive their book.
+  auto g3 = group("g3");
+  auto a = record("a");
+  book.reset();
+  EXPECT_TRUE(g3->removeMember(a.get()));
+  EXPECT_TRUE(g3->addMember(a.get()));
+}
+
 TEST(ABAddressBook, SearchesNamesNumbersAndAddressesIgnoringCase) {
   auto book = OpenBook(kExport);
   ASSERT_TRUE(book);
@@ -467,6 +536,8 @@ TEST(ABAddressBook, KeepsCardsAnotherProgramAddedSinceItWasRead) {
             "BEGIN:VCARD\nVERSION:4.0\nUID:b\nFN:B\nEND:VCARD\n"
             "BEGIN:VCARD\nVERSION:4.0\nUID:c\nFN:C (added elsewhere)\nEND:VCARD\n");
   ASSERT_EQ(book->save(), noErr);
+  EXPECT_TRUE(book->recordForUniqueId("c")) << "the card kept is in the book too";
+  EXPECT_EQ(book->recordForUniqueId("b"), nullptr);
   std::vector<std::string> ids;
   for (auto& p : OpenBook(path)->people()) ids.push_back(p->uniqueId());
   EXPECT_THAT(ids, ElementsAre("a", "c")) << "B stays removed, C is kept";

@@ -1,6 +1,11 @@
 // The window model: values, visibility, embedding, bounds, properties, data and menus.
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 
+#include "platform/toolkit/utf8.h"
 #include "platform/toolkit/view.h"
 #include "toolkit_fixture.h"
 
@@ -156,6 +161,146 @@ TEST_F(ViewTest, DeletingTextStaysInsideTheText) {
   field->setSelection(0, 99);
   field->deleteText(true);
   EXPECT_EQ(field->text(), "");
+}
+
+// Edits of a field count characters; the field keeps the byte offsets of its selection
+// along, so each case here edits inside or next to characters of several bytes.
+TEST_F(ViewTest, EditsTakeWholeCharactersOfSeveralBytes) {
+  struct Step {
+    enum { kSelect, kInsert, kBackspace, kDelete } what;
+    std::int32_t start = 0, end = 0;
+    std::string text;
+  };
+  auto select = [](std::int32_t start, std::int32_t end) {
+    return Step{Step::kSelect, start, end, {}};
+  };
+  auto insert = [](std::string text) { return Step{Step::kInsert, 0, 0, std::move(text)}; };
+  const Step backspace{Step::kBackspace}, forwardDelete{Step::kDelete};
+  std::string longText;
+  for (int i = 0; i < 1000; ++i) longText += "\xC3\xA9";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<Step> steps;
+    std::string expected;
+    std::int32_t caret;
+  };
+  const Case cases[] = {
+      {"typing into the middle",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e",
+       {select(3, 3), insert("x"), insert("\xC3\xA9")},
+       "Gr\xC3\xBCx\xC3\xA9\xC3\x9F"
+       "e",
+       5},
+      {"a selection replaced",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e",
+       {select(1, 4), insert("\xE6\xB8\xA1\xE8\xBE\xBA")},
+       "G\xE6\xB8\xA1\xE8\xBE\xBA"
+       "e",
+       3},
+      {"backspace and delete",
+       "a\xC3\xBC\xE6\xB8\xA1\xF0\x9F\x98\x80"
+       "b",
+       {select(3, 3), backspace, forwardDelete, backspace},
+       "ab",
+       1},
+      {"a selection deleted",
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+       {select(1, 3), backspace},
+       "\xC3\xA9\xC3\xA9",
+       1},
+      {"a long paste in the middle",
+       "\xC2\xAB\xC2\xBB",
+       {select(1, 1), insert(longText), backspace, insert("x")},
+       "\xC2\xAB" + longText.substr(2) + "x\xC2\xBB",
+       1001},
+      {"a stray byte stays one character",
+       "a\xFF"
+       "b",
+       {select(2, 2), insert("\xC3\xA9"), backspace, backspace},
+       "ab",
+       1},
+      {"a removal lets a stray lead byte join what follows",
+       "\xC3x\xA9",
+       {select(1, 2), backspace, insert("!")},
+       "\xC3\xA9!",
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    View* field = Make(ViewKind::kEditText, {});
+    field->setText(c.text);
+    for (const auto& step : c.steps) {
+      switch (step.what) {
+        case Step::kSelect:
+          field->setSelection(step.start, step.end);
+          break;
+        case Step::kInsert:
+          field->insertText(step.text);
+          break;
+        case Step::kBackspace:
+        case Step::kDelete:
+          field->deleteText(step.what == Step::kBackspace);
+          break;
+      }
+    }
+    EXPECT_EQ(field->text(), c.expected);
+    EXPECT_EQ(field->selection(), (std::pair<std::int32_t, std::int32_t>{c.caret, c.caret}));
+  }
+}
+
+// A long run of random edits against a model that edits code points.
+TEST_F(ViewTest, RandomEditsAgreeWithEditingTheCharacters) {
+  View* field = Make(ViewKind::kEditText, {});
+  std::u32string model;
+  std::pair<std::int32_t, std::int32_t> selection{0, 0};
+  const char32_t alphabet[] = {U'a', U'\u00E9', U'\u6E21', U'\U0001F600', U' '};
+  std::mt19937 random(7);
+  auto below = [&](std::int32_t n) {
+    return static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(n));
+  };
+  auto encoded = [](const std::u32string& chars) {
+    std::string out;
+    for (char32_t c : chars) out += EncodeCharacter(c);
+    return out;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    SCOPED_TRACE(step);
+    const auto n = static_cast<std::int32_t>(model.size());
+    switch (below(5)) {
+      case 0: {  // select
+        const std::int32_t a = below(n + 1), b = below(n + 1);
+        field->setSelection(std::min(a, b), std::max(a, b));
+        selection = {std::min(a, b), std::max(a, b)};
+        break;
+      }
+      case 1:
+      case 2: {  // type or paste a few characters
+        std::u32string chars;
+        for (std::int32_t i = below(4); i >= 0; --i) chars += alphabet[below(5)];
+        field->insertText(encoded(chars));
+        model.replace(static_cast<std::size_t>(selection.first),
+                      static_cast<std::size_t>(selection.second - selection.first), chars);
+        selection.first += static_cast<std::int32_t>(chars.size());
+        selection.second = selection.first;
+        break;
+      }
+      default: {  // backspace or delete
+        const bool backwards = below(2) == 0;
+        field->deleteText(backwards);
+        auto [start, end] = selection;
+        if (start == end && backwards && start > 0) --start;
+        if (start == end && !backwards && end < n) ++end;
+        model.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+        selection = {start, start};
+        break;
+      }
+    }
+    ASSERT_EQ(field->text(), encoded(model));
+    ASSERT_EQ(field->selection(), selection);
+  }
 }
 
 TEST_F(ViewTest, PopupRangeFollowsItsMenu) {
