@@ -1,5 +1,6 @@
-// ombrel-type42 FONT.ttf [POSTSCRIPT-NAME]: writes the Type 42 font program of a
-// TrueType font to standard output, named after the font unless a name is given.
+// ombrel-type42 [-o OUTPUT] FONT.ttf [POSTSCRIPT-NAME]: writes the Type 42 font program
+// of a TrueType font to OUTPUT (standard output when it is "-" or not given), named
+// after the font unless a name is given.
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -8,9 +9,13 @@
 #include <vector>
 
 #include "platform/cf/diagnostics.h"
+#include "platform/cf/file_io.h"
+#include "platform/cf/status.h"
 #include "watermark/type42_convert.h"
 
 namespace {
+
+constexpr char kUsage[] = "usage: ombrel-type42 [-o OUTPUT] FONT.ttf [POSTSCRIPT-NAME]\n";
 
 int Fail(const std::string& message) {
   cf::Diagnose("ombrel-type42: " + message + "\n");
@@ -20,11 +25,22 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    cf::Diagnose("usage: ombrel-type42 FONT.ttf [POSTSCRIPT-NAME]\n");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string output = "-";
+  if (args.size() >= 2 && args[0] == "-o") {
+    output = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.empty() || args.size() > 2 || output.empty()) {
+    cf::Diagnose(kUsage);
     return 2;
   }
-  const std::string path = argv[1];
+  // A device, a FIFO or a folder is refused before the font is read.
+  if (output != "-") {
+    if (const OSStatus err = cf::ResolveOutputPath(output, nullptr); err != noErr)
+      return Fail(cf::OutputErrorText(output, err));
+  }
+  const std::string path = args[0];
   std::ifstream file(path, std::ios::binary);
   if (!file) return Fail(path + ": cannot open the file");
   file.seekg(0, std::ios::end);
@@ -38,7 +54,7 @@ int main(int argc, char** argv) {
   }
   const std::span<const std::uint8_t> font(bytes.get(), static_cast<std::size_t>(size));
 
-  const std::string name = argc == 3 ? argv[2] : type42::FontPostScriptName(font);
+  const std::string name = args.size() == 2 ? args[1] : type42::FontPostScriptName(font);
   if (name.empty()) {
     return Fail(path + ": the font has no PostScript name; give one after the file name");
   }
@@ -46,12 +62,9 @@ int main(int argc, char** argv) {
   std::vector<std::uint8_t> program;
   if (const OSStatus status = type42::ConvertTrueTypeToType42(font, name, program);
       status != noErr) {
-    return Fail(path + ": " + std::string(type42::StatusText(status)) + " (status " +
-                std::to_string(status) + ")");
+    return Fail(path + ": " + cf::StatusString(status));
   }
-  if (std::fwrite(program.data(), 1, program.size(), stdout) != program.size() ||
-      std::fflush(stdout) != 0) {
-    return Fail("cannot write to standard output");
-  }
+  if (const OSStatus err = cf::WriteOutputFile(output, program); err != noErr)
+    return Fail(cf::OutputErrorText(output, err));
   return 0;
 }

@@ -3,11 +3,13 @@
 // so a site can give every computer the same watermarks.
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/cf/diagnostics.h"
+#include "platform/cf/file_io.h"
 #include "platform/cf/format.h"
 #include "platform/cf/plist.h"
 #include "watermark/watermark_store.h"
@@ -20,7 +22,7 @@ constexpr char kTool[] = "ombrel-watermarks";
 constexpr char kUsage[] =
     "usage: ombrel-watermarks [--fax] list\n"
     "       ombrel-watermarks [--fax] show NAME\n"
-    "       ombrel-watermarks [--fax] export FILE [NAME...]\n"
+    "       ombrel-watermarks [--fax] export FILE|- [NAME...]\n"
     "       ombrel-watermarks [--fax] import FILE\n"
     "Works on the shared watermark store, or with --fax on the cover-sheet pictures.\n";
 
@@ -92,6 +94,13 @@ int Show(const cf::String* file, std::string_view name) {
 }
 
 int Export(const cf::String* file, const std::string& out, const std::vector<std::string>& names) {
+  // A device, a FIFO or a folder is refused before the store is read.
+  if (out != "-") {
+    if (const OSStatus err = cf::ResolveOutputPath(out, nullptr); err != noErr) {
+      Fail(cf::OutputErrorText(out, err));
+      return 1;
+    }
+  }
   cf::Ref<cf::MutableArray> wanted;
   if (!names.empty()) {
     wanted = cf::MutableArray::Create();
@@ -110,15 +119,29 @@ int Export(const cf::String* file, const std::string& out, const std::vector<std
     Fail("no store, or one that cannot be read; nothing exported");
     return 1;
   }
-  for (const std::string& name : missing) Fail("no watermark named \"" + name + "\"; left out");
-  std::string reason;
-  if (cf::PropertyListWriteToFile(exported.get(), out, &reason) != noErr) {
-    Fail(reason);
+  // An export that leaves a name out would pass for a whole one; nothing is written.
+  if (!missing.empty()) {
+    for (const std::string& name : missing) Fail("no watermark named \"" + name + "\"");
+    Fail("nothing exported");
     return 1;
   }
+  std::string reason;
+  const auto xml = cf::PropertyListCreateXMLData(exported.get(), &reason);
+  if (!xml) {
+    Fail(reason + "; nothing exported");
+    return 1;
+  }
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(xml->data()),
+                                            xml->size());
+  if (const OSStatus err = cf::WriteOutputFile(out, bytes); err != noErr) {
+    Fail(cf::OutputErrorText(out, err));
+    return 1;
+  }
+  // Standard output holds the export itself.
   const auto* list = exported->get<cf::Array>(kWatermarkListKey);
-  Print("exported " + std::to_string(list ? list->count() : 0) + " watermarks to " + out + "\n");
-  return missing.empty() ? 0 : 1;
+  if (out != "-")
+    Print("exported " + std::to_string(list ? list->count() : 0) + " watermarks to " + out + "\n");
+  return 0;
 }
 
 int Import(const cf::String* file, const std::string& in) {
@@ -133,8 +156,7 @@ int Import(const cf::String* file, const std::string& in) {
   const OSStatus err = ImportWatermarks(file, plist.get(), &result);
   if (err != noErr) {
     Fail(in + ": " +
-         (result.problem.empty() ? "the import failed (" + std::to_string(err) + ")"
-                                 : result.problem) +
+         (result.problem.empty() ? "the import failed: " + cf::StatusString(err) : result.problem) +
          "; the store was left untouched");
     return 1;
   }
