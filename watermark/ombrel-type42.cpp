@@ -1,6 +1,6 @@
 // ombrel-type42 [-o OUTPUT] FONT.ttf [POSTSCRIPT-NAME]: writes the Type 42 font program
 // of a TrueType font to OUTPUT (standard output when it is "-" or not given), named
-// after the font unless a name is given.
+// after the font unless a name is given. Nothing is written unless the font converts.
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -15,26 +15,45 @@
 
 namespace {
 
-constexpr char kUsage[] = "usage: ombrel-type42 [-o OUTPUT] FONT.ttf [POSTSCRIPT-NAME]\n";
+constexpr char kUsage[] =
+    "usage: ombrel-type42 [-o OUTPUT] FONT.ttf [POSTSCRIPT-NAME]\n"
+    "       ombrel-type42 --help\n"
+    "Writes the Type 42 font program of a TrueType font to OUTPUT, or to standard output\n"
+    "when OUTPUT is - or not given. The program is named after the font unless a name is\n"
+    "given.\n";
 
 int Fail(const std::string& message) {
   cf::Diagnose("ombrel-type42: " + message + "\n");
   return 1;
 }
 
+int BadUsage(const std::string& message) {
+  cf::Diagnose("ombrel-type42: " + message + "\n" + kUsage);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args;
   std::string output = "-";
-  if (args.size() >= 2 && args[0] == "-o") {
-    output = args[1];
-    args.erase(args.begin(), args.begin() + 2);
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "-o") {
+      if (i + 1 == argc || !*argv[i + 1]) return BadUsage("-o needs OUTPUT");
+      output = argv[++i];
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return BadUsage("unknown option " + arg);
+    } else {
+      args.push_back(arg);
+    }
   }
-  if (args.empty() || args.size() > 2 || output.empty()) {
-    cf::Diagnose(kUsage);
-    return 2;
-  }
+  if (args.empty()) return BadUsage("no font file given");
+  if (args.size() > 2) return BadUsage("more than a font file and a PostScript name given");
   // A device, a FIFO or a folder is refused before the font is read.
   if (output != "-") {
     if (const OSStatus err = cf::ResolveOutputPath(output, nullptr); err != noErr)

@@ -2,6 +2,7 @@
 // store, shows one record, and exports and imports watermarks with their font programs,
 // so a site can give every computer the same watermarks.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -24,14 +25,66 @@ constexpr char kUsage[] =
     "       ombrel-watermarks [--fax] show NAME\n"
     "       ombrel-watermarks [--fax] export FILE|- [NAME...]\n"
     "       ombrel-watermarks [--fax] import FILE\n"
-    "Works on the shared watermark store, or with --fax on the cover-sheet pictures.\n";
+    "       ombrel-watermarks --help\n"
+    "Works on the shared watermark store, or with --fax on the cover-sheet pictures.\n"
+    "An export goes to standard output when FILE is -.\n";
 
 void Fail(const std::string& text) {
   cf::Diagnose(std::string(kTool) + ": " + text + "\n");
 }
 
+int BadUsage(const std::string& text) {
+  Fail(text);
+  cf::Diagnose(kUsage);
+  return 2;
+}
+
 void Print(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+// The store's own lines begin with the function that said them ("saveWatermarkData(): ",
+// "CopyXMLData()::CFPropertyListCreateFromXMLData() error: "); an administrator sees the
+// tool's name there instead.
+void SayAsTool(std::string_view line) {
+  const std::size_t colon = line.find(": ");
+  const std::string_view caller = line.substr(0, colon);
+  if (colon != std::string_view::npos && caller.find("()") != std::string_view::npos &&
+      caller.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                               "0123456789_(): ") == std::string_view::npos) {
+    std::fprintf(stderr, "%s: ", kTool);
+    line.remove_prefix(colon + 2);
+  }
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+// Names for a message, at most a screenful of them.
+std::string NameList(const std::vector<std::string>& names) {
+  constexpr std::size_t kShown = 20;
+  std::string text;
+  for (std::size_t i = 0; i < names.size() && i < kShown; ++i)
+    text += (i ? ", \"" : "\"") + names[i] + "\"";
+  if (names.size() > kShown)
+    text += " and " + std::to_string(names.size() - kShown) + " more (see " + kTool + " list)";
+  return text;
+}
+
+// What the store holds, for an error about a name that is not there.
+std::string Holdings(const cf::Dictionary* root) {
+  const std::vector<std::string> names = root ? WatermarkNames(*root) : std::vector<std::string>();
+  if (names.empty()) return "the store holds no watermarks";
+  return "the store holds " + NameList(names);
+}
+
+// The store's root, or null when there is none yet. *failed is set, with the fault said,
+// when a store exists but cannot be read.
+cf::Ref<cf::MutableDictionary> ReadStore(const cf::String* file, std::string* path, bool* failed) {
+  cf::Ref<cf::MutableDictionary> root;
+  std::string problem;
+  const OSStatus err = ReadWatermarkStore(file, &root, path, &problem);
+  *failed = err != noErr && err != fnfErr;
+  if (*failed) Fail(problem);
+  return root;
 }
 
 std::string Describe(const cf::Object* value) {
@@ -44,14 +97,15 @@ std::string Describe(const cf::Object* value) {
 }
 
 int List(const cf::String* file) {
-  auto path = CopyPreferenceFileURL(file);
-  auto root = cf::Ref<cf::Dictionary>::Retained(
-      const_cast<cf::Dictionary*>(cf::Cast<cf::Dictionary>(CopyXMLData(file).get())));
+  std::string path;
+  bool failed = false;
+  auto root = ReadStore(file, &path, &failed);
+  if (failed) return 1;
   if (!root) {
-    Fail((path ? path->str() : file->str()) + ": no store, or one that cannot be read");
-    return 1;
+    Print("The store " + path + " is empty: no watermarks yet.\n");
+    return 0;
   }
-  Print("Watermarks in " + path->str() + ":\n");
+  Print("Watermarks in " + path + ":\n");
   const cf::Array* list = root->get<cf::Array>(kWatermarkListKey);
   if (!list) Print("  (no list of names)\n");
   std::vector<std::string> listed;
@@ -79,11 +133,13 @@ int List(const cf::String* file) {
 }
 
 int Show(const cf::String* file, std::string_view name) {
-  auto root = cf::Ref<cf::Object>(CopyXMLData(file));
-  auto dict = cf::Cast<cf::Dictionary>(root.get());
-  const cf::Dictionary* record = dict ? dict->get<cf::Dictionary>(name) : nullptr;
-  if (!record) {
-    Fail("no watermark named \"" + std::string(name) + "\" in the store");
+  std::string path;
+  bool failed = false;
+  auto root = ReadStore(file, &path, &failed);
+  if (failed) return 1;
+  const cf::Dictionary* record = root ? root->get<cf::Dictionary>(name) : nullptr;
+  if (!record || name == kWatermarkListKey) {
+    Fail("no watermark named \"" + std::string(name) + "\"; " + Holdings(root.get()));
     return 1;
   }
   auto text = record->get<cf::String>("textString");
@@ -106,23 +162,24 @@ int Export(const cf::String* file, const std::string& out, const std::vector<std
     wanted = cf::MutableArray::Create();
     for (const std::string& name : names) {
       auto s = cf::String::Create(name);
-      if (!s) {
-        Fail("a name is not UTF-8 text");
-        return 2;
-      }
+      if (!s) return BadUsage("a name is not UTF-8 text");
       wanted->append(s.get());
     }
   }
-  cf::Ref<cf::MutableDictionary> exported;
-  std::vector<std::string> missing;
-  if (CopyWatermarkExport(file, wanted.get(), &exported, &missing) != noErr) {
-    Fail("no store, or one that cannot be read; nothing exported");
+  std::string path;
+  bool failed = false;
+  auto root = ReadStore(file, &path, &failed);
+  if (failed) return 1;
+  if (!root) {
+    Fail("the store " + path + " is empty; nothing exported");
     return 1;
   }
+  std::vector<std::string> missing;
+  auto exported = CreateWatermarkExport(*root, wanted.get(), &missing);
   // An export that leaves a name out would pass for a whole one; nothing is written.
   if (!missing.empty()) {
-    for (const std::string& name : missing) Fail("no watermark named \"" + name + "\"");
-    Fail("nothing exported");
+    Fail("no watermark named " + NameList(missing) + "; " + Holdings(root.get()) +
+         "; nothing exported");
     return 1;
   }
   std::string reason;
@@ -167,22 +224,52 @@ int Import(const cf::String* file, const std::string& in) {
   return 0;
 }
 
+struct Command {
+  const char* name;
+  std::size_t least, most;  // operands
+  const char* operands;     // as the usage names them
+};
+
+constexpr Command kCommands[] = {
+    {"list", 0, 0, ""},
+    {"show", 1, 1, "NAME"},
+    {"export", 1, SIZE_MAX, "FILE|- [NAME...]"},
+    {"import", 1, 1, "FILE"},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  cf::SetDiagnosticSink(SayAsTool);
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    Print(kUsage);
+    return 0;
+  }
   const char* fileName = kWatermarkStoreFile;
   if (!args.empty() && args.front() == "--fax") {
     fileName = kFaxImageStoreFile;
     args.erase(args.begin());
   }
+  if (args.empty()) return BadUsage("no command given");
+  const std::string command = args.front();
+  if (command.size() > 1 && command[0] == '-') return BadUsage("unknown option " + command);
+  const Command* known = nullptr;
+  for (const Command& c : kCommands)
+    if (command == c.name) known = &c;
+  if (!known) {
+    return BadUsage("unknown command \"" + command +
+                    "\"; the commands are list, show, export and import");
+  }
+  const std::size_t operands = args.size() - 1;
+  if (operands < known->least || operands > known->most) {
+    return BadUsage(known->most == 0 ? command + " takes no operands"
+                                     : command + " needs " + known->operands);
+  }
   auto file = cf::String::Create(fileName);
-  const std::string command = args.empty() ? "" : args.front();
-  if (command == "list" && args.size() == 1) return List(file.get());
-  if (command == "show" && args.size() == 2) return Show(file.get(), args[1]);
-  if (command == "export" && args.size() >= 2)
+  if (command == "list") return List(file.get());
+  if (command == "show") return Show(file.get(), args[1]);
+  if (command == "export")
     return Export(file.get(), args[1], std::vector<std::string>(args.begin() + 2, args.end()));
-  if (command == "import" && args.size() == 2) return Import(file.get(), args[1]);
-  cf::Diagnose(kUsage);
-  return 2;
+  return Import(file.get(), args[1]);
 }

@@ -41,23 +41,32 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string StorePath(std::string_view caller, const cf::String* file) {
+// The path of file in the Ombrel folder; empty with the fault in *problem. The folder is
+// created when create is true and it is missing.
+std::string StorePathOf(const cf::String* file, bool create, std::string* problem) {
   if (!file || !IsPlainFileName(file->view())) {
-    Say(caller, "the store's file name " + (file ? Quoted(file->view()) : "(null)") +
-                    " is not a plain file name");
+    *problem = "the store's file name " + (file ? Quoted(file->view()) : "(null)") +
+               " is not a plain file name";
     return {};
   }
   const std::string support = sys::SharedSupportFolderPath();
   if (support.empty() || !IsFolder(support)) {
-    Say(caller, "the application-support folder " + Quoted(support) + " is not found");
+    *problem = "the application-support folder " + Quoted(support) + " is not found";
     return {};
   }
   const std::string folder = support + "/" + kStoreFolderName;
-  if (!IsFolder(folder) && cf::CreateFolder(folder) != noErr) {
-    Say(caller, "cannot create the folder " + Quoted(folder));
+  if (create && !IsFolder(folder) && cf::CreateFolder(folder) != noErr) {
+    *problem = "cannot create the folder " + Quoted(folder);
     return {};
   }
   return folder + "/" + file->str();
+}
+
+std::string StorePath(std::string_view caller, const cf::String* file) {
+  std::string problem;
+  std::string path = StorePathOf(file, true, &problem);
+  if (path.empty()) Say(caller, problem);
+  return path;
 }
 
 enum class StoreState { kPresent, kMissing, kUnreadable, kDamaged };
@@ -65,29 +74,33 @@ enum class StoreState { kPresent, kMissing, kUnreadable, kDamaged };
 struct StoreRead {
   StoreState state = StoreState::kMissing;
   cf::Ref<cf::Object> root;
+  std::string reason;  // the parser's, for a damaged store
 };
 
-// Reads and parses the store at path; a store that does not parse is reported with the
-// parser's reason.
-StoreRead ReadStore(const std::string& path) {
+// Reads and parses the store at path without a word on standard error.
+StoreRead ReadStoreQuietly(const std::string& path) {
   StoreRead read;
   std::vector<std::uint8_t> bytes;
   const OSStatus err = cf::ReadWholeFile(path, &bytes);
   if (err == fnfErr) return read;
   if (err != noErr) {
     read.state = StoreState::kUnreadable;
+    return read;
+  }
+  read.root = cf::PropertyListCreateFromXMLData(bytes, &read.reason);
+  read.state = read.root ? StoreState::kPresent : StoreState::kDamaged;
+  return read;
+}
+
+// Reads and parses the store at path; a store that cannot be read or does not parse is
+// reported, with the parser's reason.
+StoreRead ReadStore(const std::string& path) {
+  StoreRead read = ReadStoreQuietly(path);
+  if (read.state == StoreState::kUnreadable)
     cf::Diagnose("CopyXMLData(): " + path + ": cannot be read\n");
-    return read;
-  }
-  std::string reason;
-  read.root = cf::PropertyListCreateFromXMLData(bytes, &reason);
-  if (!read.root) {
-    read.state = StoreState::kDamaged;
-    cf::Diagnose("CopyXMLData()::CFPropertyListCreateFromXMLData() error: " + path + ": " + reason +
-                 "\n");
-    return read;
-  }
-  read.state = StoreState::kPresent;
+  if (read.state == StoreState::kDamaged)
+    cf::Diagnose("CopyXMLData()::CFPropertyListCreateFromXMLData() error: " + path + ": " +
+                 read.reason + "\n");
   return read;
 }
 
@@ -374,6 +387,37 @@ cf::Ref<cf::MutableDictionary> CopyWatermarkStoreRoot(std::string_view caller,
       cf::CastMutable<cf::MutableDictionary>(read.root.get()));
   if (!root) cf::Diagnose("CopyXMLData(): " + path + ": the root is not a dictionary\n");
   return root;
+}
+
+OSStatus ReadWatermarkStore(const cf::String* file, cf::Ref<cf::MutableDictionary>* root,
+                            std::string* path, std::string* problem) {
+  std::string scratch;
+  std::string& why = problem ? *problem : scratch;
+  if (!root) return paramErr;
+  *root = nullptr;
+  const std::string at = StorePathOf(file, false, &why);
+  if (path) *path = at;
+  if (at.empty()) return paramErr;
+  StoreRead read = ReadStoreQuietly(at);
+  switch (read.state) {
+    case StoreState::kMissing:
+      return fnfErr;
+    case StoreState::kUnreadable:
+      why = at + ": cannot be read";
+      return ioErr;
+    case StoreState::kDamaged:
+      why = at + ": not a property list (" + read.reason + ")";
+      return coreFoundationUnknownErr;
+    case StoreState::kPresent:
+      break;
+  }
+  *root = cf::Ref<cf::MutableDictionary>::Retained(
+      cf::CastMutable<cf::MutableDictionary>(read.root.get()));
+  if (!*root) {
+    why = at + ": not a watermark store (its root is not a dictionary)";
+    return coreFoundationUnknownErr;
+  }
+  return noErr;
 }
 
 cf::Ref<cf::String> CopyPreferenceFileURL(const cf::String* file) {

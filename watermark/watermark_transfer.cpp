@@ -60,28 +60,23 @@ cf::Ref<cf::MutableDictionary> CheckedRecord(std::string_view key, const cf::Dic
 
 }  // namespace
 
-OSStatus CopyWatermarkExport(const cf::String* file, const cf::Array* names,
-                             cf::Ref<cf::MutableDictionary>* exported,
-                             std::vector<std::string>* missing) {
-  if (!file || !exported) return paramErr;
-  *exported = nullptr;
-  auto root = CopyWatermarkStoreRoot("CopyWatermarkExport", file);
-  if (!root) return fnfErr;
-
+cf::Ref<cf::MutableDictionary> CreateWatermarkExport(const cf::Dictionary& store,
+                                                     const cf::Array* names,
+                                                     std::vector<std::string>* missing) {
   std::vector<std::string> wanted;
-  const cf::Array* list = names ? names : root->get<cf::Array>(kWatermarkListKey);
+  const cf::Array* list = names ? names : store.get<cf::Array>(kWatermarkListKey);
   if (list) {
     for (const auto& item : *list)
       if (auto name = cf::Cast<cf::String>(item.get())) wanted.push_back(name->str());
   } else {
-    for (const auto& [key, value] : root->entries())
+    for (const auto& [key, value] : store.entries())
       if (cf::Cast<cf::Dictionary>(value.get())) wanted.push_back(key);
   }
 
   auto out = cf::MutableDictionary::Create();
   auto outList = cf::MutableArray::Create();
   for (const std::string& name : wanted) {
-    const cf::Dictionary* record = root->get<cf::Dictionary>(name);
+    const cf::Dictionary* record = store.get<cf::Dictionary>(name);
     if (!record || name == kWatermarkListKey) {
       if (missing) missing->push_back(name);
       continue;
@@ -90,12 +85,38 @@ OSStatus CopyWatermarkExport(const cf::String* file, const cf::Array* names,
     out->set(name, record);
     outList->append(cf::String::Create(name).get());
     if (auto font = record->get<cf::String>("fontName")) {
-      if (auto program = root->get<cf::Data>(font->view())) out->set(font->view(), program);
+      if (auto program = store.get<cf::Data>(font->view())) out->set(font->view(), program);
     }
   }
   out->set(kWatermarkListKey, outList.get());
-  *exported = std::move(out);
+  return out;
+}
+
+OSStatus CopyWatermarkExport(const cf::String* file, const cf::Array* names,
+                             cf::Ref<cf::MutableDictionary>* exported,
+                             std::vector<std::string>* missing) {
+  if (!file || !exported) return paramErr;
+  *exported = nullptr;
+  auto root = CopyWatermarkStoreRoot("CopyWatermarkExport", file);
+  if (!root) return fnfErr;
+  *exported = CreateWatermarkExport(*root, names, missing);
   return noErr;
+}
+
+std::vector<std::string> WatermarkNames(const cf::Dictionary& store) {
+  std::vector<std::string> names;
+  std::set<std::string_view, std::less<>> seen;
+  if (auto list = store.get<cf::Array>(kWatermarkListKey)) {
+    for (const auto& item : *list) {
+      auto name = cf::Cast<cf::String>(item.get());
+      if (name && name->view() != kWatermarkListKey && store.get<cf::Dictionary>(name->view()) &&
+          seen.insert(name->view()).second)
+        names.push_back(name->str());
+    }
+  }
+  for (const auto& [key, value] : store.entries())
+    if (cf::Cast<cf::Dictionary>(value.get()) && !seen.contains(key)) names.push_back(key);
+  return names;
 }
 
 OSStatus ImportWatermarks(const cf::String* file, const cf::Object* exported,

@@ -2,6 +2,7 @@
 //
 //   ombrel-pictures OUTDIR          writes every picture
 //   ombrel-pictures --list          prints their file names
+//   ombrel-pictures --help          prints the usage
 //
 // Every picture is drawn and encoded before the first file is written, and every file
 // name is checked, so a run that fails leaves the folder as it was.
@@ -17,6 +18,18 @@
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: ombrel-pictures OUTDIR\n"
+    "       ombrel-pictures --list\n"
+    "       ombrel-pictures --help\n"
+    "Draws every picture of the features bundle into the folder OUTDIR (made when\n"
+    "missing), or lists their file names.\n";
+
+int BadUsage(const std::string& text) {
+  std::fprintf(stderr, "ombrel-pictures: %s\n%s", text.c_str(), kUsage);
+  return 2;
+}
+
 int Fail(const std::string& text) {
   std::fprintf(stderr, "ombrel-pictures: %s\n", text.c_str());
   return 1;
@@ -25,11 +38,15 @@ int Fail(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: ombrel-pictures OUTDIR | --list\n");
-    return 2;
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
+  if (argc != 2) return BadUsage(argc < 2 ? "no folder given" : "more than one folder given");
   const std::string folder = argv[1];
+  if (folder == "-") return BadUsage("the pictures go into a folder, not to standard output");
+  if (folder.size() > 1 && folder[0] == '-' && folder != "--list")
+    return BadUsage("unknown option " + folder);
   const auto all = pictures::FeaturesPictures();
   if (folder == "--list") {
     for (const auto& p : all) std::printf("%s\n", p.name.c_str());
