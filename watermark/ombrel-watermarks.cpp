@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/cf/diagnostics.h"
@@ -108,12 +109,12 @@ int List(const cf::String* file) {
   Print("Watermarks in " + path + ":\n");
   const cf::Array* list = root->get<cf::Array>(kWatermarkListKey);
   if (!list) Print("  (no list of names)\n");
-  std::vector<std::string> listed;
+  std::unordered_set<std::string_view> listed;
   if (list) {
     for (const auto& item : *list) {
       auto name = cf::Cast<cf::String>(item.get());
       if (!name) continue;
-      listed.push_back(name->str());
+      listed.insert(name->view());
       Print("  " + name->str() + (root->get<cf::Dictionary>(name->view()) ? "" : "  (no record)") +
             "\n");
     }
@@ -122,8 +123,7 @@ int List(const cf::String* file) {
   for (const auto& [key, value] : root->entries()) {
     if (auto program = cf::Cast<cf::Data>(value.get())) {
       fonts += "  " + key + "  (" + std::to_string(program->size()) + " bytes)\n";
-    } else if (cf::Cast<cf::Dictionary>(value.get()) &&
-               std::find(listed.begin(), listed.end(), key) == listed.end()) {
+    } else if (cf::Cast<cf::Dictionary>(value.get()) && !listed.contains(key)) {
       orphans += "  " + key + "\n";
     }
   }

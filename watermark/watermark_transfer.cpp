@@ -2,18 +2,13 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 #include "watermark/watermark_store.h"
 #include "watermark/watermark_store_private.h"
 
 namespace {
-
-bool Contains(const cf::Array& array, std::string_view name) {
-  return std::any_of(array.begin(), array.end(), [&](const cf::Ref<const cf::Object>& item) {
-    auto s = cf::Cast<cf::String>(item.get());
-    return s && s->view() == name;
-  });
-}
 
 // The record of an export in its stored form, every key present and of its kind; null with
 // the reason in *problem otherwise.
@@ -203,8 +198,12 @@ OSStatus ImportWatermarks(const cf::String* file, const cf::Object* exported,
         storedList ? cf::Cast<cf::Array>(storedList)->mutableCopy() : cf::MutableArray::Create();
     for (const auto& [name, record] : records) store.set(name, record.get());
     for (const auto& [name, program] : fonts) store.set(name, program);
+    // One look-up per name, so a large store and a large import stay linear.
+    std::unordered_set<std::string_view> present;
+    for (const auto& item : *names)
+      if (auto name = cf::Cast<cf::String>(item.get())) present.insert(name->view());
     for (const std::string& name : order) {
-      if (Contains(*names, name)) continue;
+      if (!present.insert(name).second) continue;
       names->append(cf::String::Create(name).get());
       ++r.names;
     }
