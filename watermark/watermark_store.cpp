@@ -20,6 +20,9 @@
 namespace {
 
 constexpr char kStoreFolderName[] = "Ombrel";
+// Folder and files of the shared store: written by the folder's group, read by everyone.
+constexpr mode_t kSharedFolderMode = 02775;
+constexpr unsigned kSharedFileMode = 0664;
 constexpr char kStringNotFound[] = "STRING NOT FOUND";
 
 void Say(std::string_view caller, std::string_view text) {
@@ -41,6 +44,15 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Every user who may print saves watermarks into the same folder: it is made writable by
+// its group, and set-group-ID so the files made in it take the folder's group (the one an
+// administrator gives it) rather than each writer's own. The mode is set after mkdir, as
+// the umask would take bits away; a folder made by someone else is left as it is.
+bool CreateSharedFolder(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0) return errno == EEXIST && IsFolder(folder);
+  return ::chmod(folder.c_str(), kSharedFolderMode) == 0;
+}
+
 // The path of file in the Ombrel folder; empty with the fault in *problem. The folder is
 // created when create is true and it is missing.
 std::string StorePathOf(const cf::String* file, bool create, std::string* problem) {
@@ -55,8 +67,8 @@ std::string StorePathOf(const cf::String* file, bool create, std::string* proble
     return {};
   }
   const std::string folder = support + "/" + kStoreFolderName;
-  if (create && !IsFolder(folder) && cf::CreateFolder(folder) != noErr) {
-    *problem = "cannot create the folder " + Quoted(folder);
+  if (create && !IsFolder(folder) && !CreateSharedFolder(folder)) {
+    *problem = "cannot create the folder " + Quoted(folder) + " (" + std::strerror(errno) + ")";
     return {};
   }
   return folder + "/" + file->str();
@@ -104,14 +116,27 @@ StoreRead ReadStore(const std::string& path) {
   return read;
 }
 
-// Holds an advisory lock on a file beside the store for one read-modify-write. The
-// store itself cannot carry the lock, as every write replaces it with a new file.
+// Holds an advisory lock on a file beside the store, in the same folder, for one
+// read-modify-write. The store itself cannot carry the lock, as every write replaces it
+// with a new file.
 class StoreLock {
  public:
   explicit StoreLock(const std::string& storePath) {
     const std::string path = storePath + ".lock";
-    // Read-only is enough for flock, so a lock file made by another user still serves.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Read-only is enough for flock, so a lock file made by another user still serves;
+    // one made here gets the store's mode whatever the umask, so the others can open it.
+    fd_ =
+        ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kSharedFileMode);
+    if (fd_ >= 0) {
+      if (::fchmod(fd_, kSharedFileMode) != 0) {
+        error_ = errno;
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+    } else if (errno == EEXIST) {
+      fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
     if (fd_ < 0) {
       error_ = errno;
       return;
@@ -369,7 +394,7 @@ OSStatus UpdateWatermarkStore(std::string_view caller, const cf::String* file, b
                     " and started a new store");
   }
   std::string reason;
-  const OSStatus written = cf::PropertyListWriteToFile(root.get(), path, &reason);
+  const OSStatus written = cf::PropertyListWriteToFile(root.get(), path, &reason, kSharedFileMode);
   if (written != noErr) {
     Say(caller, "cannot write the store (" + std::to_string(written) + "): " + reason);
     return written;

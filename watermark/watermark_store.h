@@ -7,6 +7,10 @@
 // Every change is one locked read-modify-write of the whole file, written to a new file
 // that replaces the old one. A store that does not parse is kept aside as NAME.damaged
 // before a new one replaces it. Failures are reported on standard error.
+//
+// The Ombrel folder, when this code makes it, is group-writable and set-group-ID (02775)
+// and the store and lock files in it are 0664, whatever the umask: every member of the
+// folder's group may save, and new files take the folder's group.
 #pragma once
 
 #include <string>
