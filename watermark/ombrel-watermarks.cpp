@@ -202,15 +202,20 @@ int Export(const cf::String* file, const std::string& out, const std::vector<std
 }
 
 int Import(const cf::String* file, const std::string& in) {
-  OSStatus status = noErr;
-  std::string reason;
-  auto plist = cf::PropertyListCreateFromFile(in, &status, &reason);
-  if (!plist) {
-    Fail(reason + "; the store was left untouched");
+  std::vector<std::uint8_t> bytes;
+  if (const OSStatus err = cf::ReadWholeFile(in, &bytes); err != noErr) {
+    Fail(in + (err == fnfErr ? ": no such file" : ": cannot be read") +
+         "; the store was left untouched");
+    return 1;
+  }
+  WatermarkImportSet set;
+  std::string problem;
+  if (ParseWatermarkImport(bytes, &set, &problem) != noErr) {
+    Fail(in + ": " + problem + "; the store was left untouched");
     return 1;
   }
   WatermarkImport result;
-  const OSStatus err = ImportWatermarks(file, plist.get(), &result);
+  const OSStatus err = MergeWatermarkImport(file, set, &result);
   if (err != noErr) {
     Fail(in + ": " +
          (result.problem.empty() ? "the import failed: " + cf::StatusString(err) : result.problem) +
