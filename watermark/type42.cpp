@@ -32,6 +32,22 @@ constexpr std::size_t kMaxCmapCodePoints = 0x110000;
 
 constexpr std::uint32_t kHeadMagic = 0x5F0F3CF5;
 
+constexpr cf::StatusText kType42Texts[] = {
+    {kNotTrueTypeErr, "not a TrueType font (only TrueType outlines can be converted)"},
+    {kMalformedFontErr,
+     "the font is damaged: a table or field lies outside the file or does "
+     "not hold together"},
+    {kMissingTableErr, "a table the font program needs is missing"},
+    {kBadMagicErr, "the 'head' table has a bad magic number"},
+    {kPostGlyphCountErr, "the 'post' table names a different number of glyphs than 'maxp' holds"},
+    {kNameFormatErr, "the 'name' table has a format other than 0"},
+    {kBadPostScriptNameErr,
+     "the PostScript name is not 1 to 127 printable ASCII characters without delimiters"},
+    {kUnsplittableErr,
+     "the font cannot be cut into PostScript strings at table and glyph boundaries"},
+};
+[[maybe_unused]] const bool kRegistered = cf::RegisterStatusTexts(kType42Texts);
+
 std::uint16_t U16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
 }
@@ -609,34 +625,6 @@ OSStatus ConvertTrueTypeToType42(std::span<const std::uint8_t> font,
   } catch (const std::bad_alloc&) {
     output.resize(before);
     return memFullErr;
-  }
-}
-
-std::string_view StatusText(OSStatus status) {
-  switch (status) {
-    case noErr:
-      return "converted";
-    case kNotTrueTypeErr:
-      return "not a TrueType font (only TrueType outlines can be converted)";
-    case kMalformedFontErr:
-      return "the font is damaged: a table or field lies outside the file or does not hold "
-             "together";
-    case kMissingTableErr:
-      return "a table the font program needs is missing";
-    case kBadMagicErr:
-      return "the 'head' table has a bad magic number";
-    case kPostGlyphCountErr:
-      return "the 'post' table names a different number of glyphs than 'maxp' holds";
-    case kNameFormatErr:
-      return "the 'name' table has a format other than 0";
-    case kBadPostScriptNameErr:
-      return "the PostScript name is not 1 to 127 printable ASCII characters without delimiters";
-    case kUnsplittableErr:
-      return "the font cannot be cut into PostScript strings at table and glyph boundaries";
-    case memFullErr:
-      return "out of memory";
-    default:
-      return "unknown error";
   }
 }
 

@@ -12,7 +12,8 @@
 
 namespace type42 {
 
-// Why a font was rejected; 0 (noErr) when it converted.
+// Why a font was rejected; 0 (noErr) when it converted. cf::StatusString says each in
+// a short text.
 inline constexpr OSStatus kNotTrueTypeErr = -6601;        // not an sfnt with TrueType outlines
 inline constexpr OSStatus kMalformedFontErr = -6602;      // something lies outside the data
 inline constexpr OSStatus kMissingTableErr = -6603;       // a table the program needs is absent
@@ -27,9 +28,6 @@ inline constexpr OSStatus kUnsplittableErr = -6608;       // no way to cut the s
 [[nodiscard]] OSStatus ConvertTrueTypeToType42(std::span<const std::uint8_t> font,
                                                std::string_view postScriptName,
                                                std::vector<std::uint8_t>& output);
-
-// An English sentence for a status of ConvertTrueTypeToType42; static storage.
-std::string_view StatusText(OSStatus status);
 
 // The font's own PostScript name ('name' record 6, Windows Unicode or Macintosh
 // Roman), or an empty string when it has none that is plain ASCII.

@@ -20,6 +20,9 @@
 namespace {
 
 constexpr char kStoreFolderName[] = "Ombrel";
+// Folder and files of the shared store: written by the folder's group, read by everyone.
+constexpr mode_t kSharedFolderMode = 02775;
+constexpr unsigned kSharedFileMode = 0664;
 constexpr char kStringNotFound[] = "STRING NOT FOUND";
 
 void Say(std::string_view caller, std::string_view text) {
@@ -41,23 +44,41 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string StorePath(std::string_view caller, const cf::String* file) {
+// Every user who may print saves watermarks into the same folder: it is made writable by
+// its group, and set-group-ID so the files made in it take the folder's group (the one an
+// administrator gives it) rather than each writer's own. The mode is set after mkdir, as
+// the umask would take bits away; a folder made by someone else is left as it is.
+bool CreateSharedFolder(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0) return errno == EEXIST && IsFolder(folder);
+  return ::chmod(folder.c_str(), kSharedFolderMode) == 0;
+}
+
+// The path of file in the Ombrel folder; empty with the fault in *problem. The folder is
+// created when create is true and it is missing.
+std::string StorePathOf(const cf::String* file, bool create, std::string* problem) {
   if (!file || !IsPlainFileName(file->view())) {
-    Say(caller, "the store's file name " + (file ? Quoted(file->view()) : "(null)") +
-                    " is not a plain file name");
+    *problem = "the store's file name " + (file ? Quoted(file->view()) : "(null)") +
+               " is not a plain file name";
     return {};
   }
   const std::string support = sys::SharedSupportFolderPath();
   if (support.empty() || !IsFolder(support)) {
-    Say(caller, "the application-support folder " + Quoted(support) + " is not found");
+    *problem = "the application-support folder " + Quoted(support) + " is not found";
     return {};
   }
   const std::string folder = support + "/" + kStoreFolderName;
-  if (!IsFolder(folder) && cf::CreateFolder(folder) != noErr) {
-    Say(caller, "cannot create the folder " + Quoted(folder));
+  if (create && !IsFolder(folder) && !CreateSharedFolder(folder)) {
+    *problem = "cannot create the folder " + Quoted(folder) + " (" + std::strerror(errno) + ")";
     return {};
   }
   return folder + "/" + file->str();
+}
+
+std::string StorePath(std::string_view caller, const cf::String* file) {
+  std::string problem;
+  std::string path = StorePathOf(file, true, &problem);
+  if (path.empty()) Say(caller, problem);
+  return path;
 }
 
 enum class StoreState { kPresent, kMissing, kUnreadable, kDamaged };
@@ -65,40 +86,57 @@ enum class StoreState { kPresent, kMissing, kUnreadable, kDamaged };
 struct StoreRead {
   StoreState state = StoreState::kMissing;
   cf::Ref<cf::Object> root;
+  std::string reason;  // the parser's, for a damaged store
 };
 
-// Reads and parses the store at path; a store that does not parse is reported with the
-// parser's reason.
-StoreRead ReadStore(const std::string& path) {
+// Reads and parses the store at path without a word on standard error.
+StoreRead ReadStoreQuietly(const std::string& path) {
   StoreRead read;
   std::vector<std::uint8_t> bytes;
   const OSStatus err = cf::ReadWholeFile(path, &bytes);
   if (err == fnfErr) return read;
   if (err != noErr) {
     read.state = StoreState::kUnreadable;
-    cf::Diagnose("CopyXMLData(): " + path + ": cannot be read\n");
     return read;
   }
-  std::string reason;
-  read.root = cf::PropertyListCreateFromXMLData(bytes, &reason);
-  if (!read.root) {
-    read.state = StoreState::kDamaged;
-    cf::Diagnose("CopyXMLData()::CFPropertyListCreateFromXMLData() error: " + path + ": " + reason +
-                 "\n");
-    return read;
-  }
-  read.state = StoreState::kPresent;
+  read.root = cf::PropertyListCreateFromXMLData(bytes, &read.reason);
+  read.state = read.root ? StoreState::kPresent : StoreState::kDamaged;
   return read;
 }
 
-// Holds an advisory lock on a file beside the store for one read-modify-write. The
-// store itself cannot carry the lock, as every write replaces it with a new file.
+// Reads and parses the store at path; a store that cannot be read or does not parse is
+// reported, with the parser's reason.
+StoreRead ReadStore(const std::string& path) {
+  StoreRead read = ReadStoreQuietly(path);
+  if (read.state == StoreState::kUnreadable)
+    cf::Diagnose("CopyXMLData(): " + path + ": cannot be read\n");
+  if (read.state == StoreState::kDamaged)
+    cf::Diagnose("CopyXMLData()::CFPropertyListCreateFromXMLData() error: " + path + ": " +
+                 read.reason + "\n");
+  return read;
+}
+
+// Holds an advisory lock on a file beside the store, in the same folder, for one
+// read-modify-write. The store itself cannot carry the lock, as every write replaces it
+// with a new file.
 class StoreLock {
  public:
   explicit StoreLock(const std::string& storePath) {
     const std::string path = storePath + ".lock";
-    // Read-only is enough for flock, so a lock file made by another user still serves.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Read-only is enough for flock, so a lock file made by another user still serves;
+    // one made here gets the store's mode whatever the umask, so the others can open it.
+    fd_ =
+        ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kSharedFileMode);
+    if (fd_ >= 0) {
+      if (::fchmod(fd_, kSharedFileMode) != 0) {
+        error_ = errno;
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+    } else if (errno == EEXIST) {
+      fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
     if (fd_ < 0) {
       error_ = errno;
       return;
@@ -356,7 +394,7 @@ OSStatus UpdateWatermarkStore(std::string_view caller, const cf::String* file, b
                     " and started a new store");
   }
   std::string reason;
-  const OSStatus written = cf::PropertyListWriteToFile(root.get(), path, &reason);
+  const OSStatus written = cf::PropertyListWriteToFile(root.get(), path, &reason, kSharedFileMode);
   if (written != noErr) {
     Say(caller, "cannot write the store (" + std::to_string(written) + "): " + reason);
     return written;
@@ -374,6 +412,37 @@ cf::Ref<cf::MutableDictionary> CopyWatermarkStoreRoot(std::string_view caller,
       cf::CastMutable<cf::MutableDictionary>(read.root.get()));
   if (!root) cf::Diagnose("CopyXMLData(): " + path + ": the root is not a dictionary\n");
   return root;
+}
+
+OSStatus ReadWatermarkStore(const cf::String* file, cf::Ref<cf::MutableDictionary>* root,
+                            std::string* path, std::string* problem) {
+  std::string scratch;
+  std::string& why = problem ? *problem : scratch;
+  if (!root) return paramErr;
+  *root = nullptr;
+  const std::string at = StorePathOf(file, false, &why);
+  if (path) *path = at;
+  if (at.empty()) return paramErr;
+  StoreRead read = ReadStoreQuietly(at);
+  switch (read.state) {
+    case StoreState::kMissing:
+      return fnfErr;
+    case StoreState::kUnreadable:
+      why = at + ": cannot be read";
+      return ioErr;
+    case StoreState::kDamaged:
+      why = at + ": not a property list (" + read.reason + ")";
+      return coreFoundationUnknownErr;
+    case StoreState::kPresent:
+      break;
+  }
+  *root = cf::Ref<cf::MutableDictionary>::Retained(
+      cf::CastMutable<cf::MutableDictionary>(read.root.get()));
+  if (!*root) {
+    why = at + ": not a watermark store (its root is not a dictionary)";
+    return coreFoundationUnknownErr;
+  }
+  return noErr;
 }
 
 cf::Ref<cf::String> CopyPreferenceFileURL(const cf::String* file) {

@@ -2,18 +2,14 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
+#include "platform/cf/plist.h"
 #include "watermark/watermark_store.h"
 #include "watermark/watermark_store_private.h"
 
 namespace {
-
-bool Contains(const cf::Array& array, std::string_view name) {
-  return std::any_of(array.begin(), array.end(), [&](const cf::Ref<const cf::Object>& item) {
-    auto s = cf::Cast<cf::String>(item.get());
-    return s && s->view() == name;
-  });
-}
 
 // The record of an export in its stored form, every key present and of its kind; null with
 // the reason in *problem otherwise.
@@ -60,28 +56,23 @@ cf::Ref<cf::MutableDictionary> CheckedRecord(std::string_view key, const cf::Dic
 
 }  // namespace
 
-OSStatus CopyWatermarkExport(const cf::String* file, const cf::Array* names,
-                             cf::Ref<cf::MutableDictionary>* exported,
-                             std::vector<std::string>* missing) {
-  if (!file || !exported) return paramErr;
-  *exported = nullptr;
-  auto root = CopyWatermarkStoreRoot("CopyWatermarkExport", file);
-  if (!root) return fnfErr;
-
+cf::Ref<cf::MutableDictionary> CreateWatermarkExport(const cf::Dictionary& store,
+                                                     const cf::Array* names,
+                                                     std::vector<std::string>* missing) {
   std::vector<std::string> wanted;
-  const cf::Array* list = names ? names : root->get<cf::Array>(kWatermarkListKey);
+  const cf::Array* list = names ? names : store.get<cf::Array>(kWatermarkListKey);
   if (list) {
     for (const auto& item : *list)
       if (auto name = cf::Cast<cf::String>(item.get())) wanted.push_back(name->str());
   } else {
-    for (const auto& [key, value] : root->entries())
+    for (const auto& [key, value] : store.entries())
       if (cf::Cast<cf::Dictionary>(value.get())) wanted.push_back(key);
   }
 
   auto out = cf::MutableDictionary::Create();
   auto outList = cf::MutableArray::Create();
   for (const std::string& name : wanted) {
-    const cf::Dictionary* record = root->get<cf::Dictionary>(name);
+    const cf::Dictionary* record = store.get<cf::Dictionary>(name);
     if (!record || name == kWatermarkListKey) {
       if (missing) missing->push_back(name);
       continue;
@@ -90,75 +81,125 @@ OSStatus CopyWatermarkExport(const cf::String* file, const cf::Array* names,
     out->set(name, record);
     outList->append(cf::String::Create(name).get());
     if (auto font = record->get<cf::String>("fontName")) {
-      if (auto program = root->get<cf::Data>(font->view())) out->set(font->view(), program);
+      if (auto program = store.get<cf::Data>(font->view())) out->set(font->view(), program);
     }
   }
   out->set(kWatermarkListKey, outList.get());
-  *exported = std::move(out);
+  return out;
+}
+
+OSStatus CopyWatermarkExport(const cf::String* file, const cf::Array* names,
+                             cf::Ref<cf::MutableDictionary>* exported,
+                             std::vector<std::string>* missing) {
+  if (!file || !exported) return paramErr;
+  *exported = nullptr;
+  auto root = CopyWatermarkStoreRoot("CopyWatermarkExport", file);
+  if (!root) return fnfErr;
+  *exported = CreateWatermarkExport(*root, names, missing);
   return noErr;
 }
 
-OSStatus ImportWatermarks(const cf::String* file, const cf::Object* exported,
-                          WatermarkImport* result) {
-  WatermarkImport scratch;
-  WatermarkImport& r = result ? *result : scratch;
-  r = WatermarkImport{};
-  if (!file || !exported) {
-    r.problem = "nothing to import";
+std::vector<std::string> WatermarkNames(const cf::Dictionary& store) {
+  std::vector<std::string> names;
+  std::set<std::string_view, std::less<>> seen;
+  if (auto list = store.get<cf::Array>(kWatermarkListKey)) {
+    for (const auto& item : *list) {
+      auto name = cf::Cast<cf::String>(item.get());
+      if (name && name->view() != kWatermarkListKey && store.get<cf::Dictionary>(name->view()) &&
+          seen.insert(name->view()).second)
+        names.push_back(name->str());
+    }
+  }
+  for (const auto& [key, value] : store.entries())
+    if (cf::Cast<cf::Dictionary>(value.get()) && !seen.contains(key)) names.push_back(key);
+  return names;
+}
+
+OSStatus CheckWatermarkExport(const cf::Object* exported, WatermarkImportSet* set,
+                              std::string* problem) {
+  std::string scratch;
+  std::string& why = problem ? *problem : scratch;
+  if (!set || !exported) {
+    why = "nothing to import";
     return paramErr;
   }
+  *set = WatermarkImportSet{};
   auto root = cf::Cast<cf::Dictionary>(exported);
   if (!root) {
-    r.problem = "the file does not hold a dictionary of watermarks";
+    why = "the file does not hold a dictionary of watermarks";
     return paramErr;
   }
 
-  // Everything is checked before the store is touched, so a bad file changes nothing.
-  std::vector<std::pair<std::string, cf::Ref<cf::MutableDictionary>>> records;
-  std::vector<std::pair<std::string, const cf::Data*>> fonts;
+  // Everything is checked before a store is touched, so a bad file changes nothing.
+  WatermarkImportSet checked;
   const cf::Array* list = nullptr;
   for (const auto& [key, value] : root->entries()) {
     if (key == kWatermarkListKey) {
       list = cf::Cast<cf::Array>(value.get());
       if (!list) {
-        r.problem = Quoted(kWatermarkListKey) + " is not an array of names";
+        why = Quoted(kWatermarkListKey) + " is not an array of names";
         return paramErr;
       }
     } else if (auto entry = cf::Cast<cf::Dictionary>(value.get())) {
-      auto record = CheckedRecord(key, *entry, &r.problem);
+      auto record = CheckedRecord(key, *entry, &why);
       if (!record) return paramErr;
-      records.emplace_back(key, std::move(record));
+      checked.records.emplace_back(key, std::move(record));
     } else if (auto program = cf::Cast<cf::Data>(value.get())) {
       if (key.empty() || program->size() == 0) {
-        r.problem = "the font program " + Quoted(key) + " is empty or unnamed";
+        why = "the font program " + Quoted(key) + " is empty or unnamed";
         return paramErr;
       }
-      fonts.emplace_back(key, program);
+      checked.fonts.emplace_back(key, cf::Ref<const cf::Data>::Retained(program));
     } else {
-      r.problem = "the entry " + Quoted(key) +
-                  " is neither a watermark, a font program nor the list of names";
+      why = "the entry " + Quoted(key) +
+            " is neither a watermark, a font program nor the list of names";
       return paramErr;
     }
   }
-  std::vector<std::string> order;  // names for the store's list, in the export's order
   std::set<std::string, std::less<>> listed;
   if (list) {
     for (const auto& item : *list) {
       auto name = cf::Cast<cf::String>(item.get());
       if (!name || !cf::Cast<cf::Dictionary>(root->get(name->view()))) {
-        r.problem = "the list names " +
-                    (name ? Quoted(name->view()) : std::string("an entry that is not text")) +
-                    ", which has no watermark in the file";
+        why = "the list names " +
+              (name ? Quoted(name->view()) : std::string("an entry that is not text")) +
+              ", which has no watermark in the file";
         return paramErr;
       }
-      if (listed.insert(name->str()).second) order.push_back(name->str());
+      if (listed.insert(name->str()).second) checked.order.push_back(name->str());
     }
   }
-  for (const auto& [name, record] : records)
-    if (listed.insert(name).second) order.push_back(name);
+  for (const auto& [name, record] : checked.records)
+    if (listed.insert(name).second) checked.order.push_back(name);
+  *set = std::move(checked);
+  return noErr;
+}
 
+OSStatus ParseWatermarkImport(std::span<const std::uint8_t> xml, WatermarkImportSet* set,
+                              std::string* problem) {
+  std::string scratch;
+  std::string& why = problem ? *problem : scratch;
+  if (!set) {
+    why = "nothing to import";
+    return paramErr;
+  }
+  *set = WatermarkImportSet{};
+  auto plist = cf::PropertyListCreateFromXMLData(xml, &why);
+  if (!plist) return coreFoundationUnknownErr;
+  return CheckWatermarkExport(plist.get(), set, &why);
+}
+
+OSStatus MergeWatermarkImport(const cf::String* file, const WatermarkImportSet& set,
+                              WatermarkImport* result) {
+  WatermarkImport scratch;
+  WatermarkImport& r = result ? *result : scratch;
+  r = WatermarkImport{};
+  if (!file) {
+    r.problem = "no store to import into";
+    return paramErr;
+  }
   return UpdateWatermarkStore("ImportWatermarks", file, true, [&](cf::MutableDictionary& store) {
-    for (const auto& [name, record] : records) {
+    for (const auto& [name, record] : set.records) {
       const cf::Object* existing = store.get(name);
       if (existing && !cf::Cast<cf::Dictionary>(existing)) {
         r.problem = "the store holds a font program under " + Quoted(name) +
@@ -166,7 +207,7 @@ OSStatus ImportWatermarks(const cf::String* file, const cf::Object* exported,
         return paramErr;
       }
     }
-    for (const auto& [name, program] : fonts) {
+    for (const auto& [name, program] : set.fonts) {
       if (cf::Cast<cf::Dictionary>(store.get(name))) {
         r.problem = "the store holds the watermark " + Quoted(name) +
                     ", the name of a font program in the file";
@@ -180,16 +221,35 @@ OSStatus ImportWatermarks(const cf::String* file, const cf::Object* exported,
     }
     auto names =
         storedList ? cf::Cast<cf::Array>(storedList)->mutableCopy() : cf::MutableArray::Create();
-    for (const auto& [name, record] : records) store.set(name, record.get());
-    for (const auto& [name, program] : fonts) store.set(name, program);
-    for (const std::string& name : order) {
-      if (Contains(*names, name)) continue;
+    for (const auto& [name, record] : set.records) store.set(name, record.get());
+    for (const auto& [name, program] : set.fonts) store.set(name, program.get());
+    // One look-up per name, so a large store and a large import stay linear.
+    std::unordered_set<std::string_view> present;
+    for (const auto& item : *names)
+      if (auto name = cf::Cast<cf::String>(item.get())) present.insert(name->view());
+    for (const std::string& name : set.order) {
+      if (!present.insert(name).second) continue;
       names->append(cf::String::Create(name).get());
       ++r.names;
     }
     store.set(kWatermarkListKey, names.get());
-    r.records = static_cast<int>(records.size());
-    r.fonts = static_cast<int>(fonts.size());
+    r.records = static_cast<int>(set.records.size());
+    r.fonts = static_cast<int>(set.fonts.size());
     return noErr;
   });
+}
+
+OSStatus ImportWatermarks(const cf::String* file, const cf::Object* exported,
+                          WatermarkImport* result) {
+  WatermarkImport scratch;
+  WatermarkImport& r = result ? *result : scratch;
+  r = WatermarkImport{};
+  WatermarkImportSet set;
+  if (!file) {
+    r.problem = "nothing to import";
+    return paramErr;
+  }
+  if (const OSStatus err = CheckWatermarkExport(exported, &set, &r.problem); err != noErr)
+    return err;
+  return MergeWatermarkImport(file, set, &r);
 }

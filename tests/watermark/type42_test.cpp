@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/cf/diagnostics.h"
+#include "platform/cf/status.h"
 #include "watermark/type42.h"
 #include "watermark/type42_convert.h"
 
@@ -739,12 +740,23 @@ TEST(Type42Rejects, FontsThatDoNotHoldTogether) {
     std::vector<std::uint8_t> viaPublic = {'k', 'e', 'p', 't'};
     convertTTFtoPS42(font, "TestFont", viaPublic);
     cf::SetDiagnosticSink(std::move(previous));
-    EXPECT_EQ(status, c.status) << type42::StatusText(status);
+    EXPECT_EQ(status, c.status) << cf::StatusString(status);
     if (c.status != noErr) {
       EXPECT_EQ(std::string(out.begin(), out.end()), "kept");
       EXPECT_EQ(std::string(viaPublic.begin(), viaPublic.end()), "kept");
       EXPECT_EQ(diagnostics, std::string(c.diagnostic) + c.diagnostic);
     }
+  }
+}
+
+// A rejection is said in words wherever a tool prints it, never as a bare number.
+TEST(Type42Rejects, EveryReasonHasAText) {
+  for (OSStatus status :
+       {type42::kNotTrueTypeErr, type42::kMalformedFontErr, type42::kMissingTableErr,
+        type42::kBadMagicErr, type42::kPostGlyphCountErr, type42::kNameFormatErr,
+        type42::kBadPostScriptNameErr, type42::kUnsplittableErr}) {
+    SCOPED_TRACE(status);
+    EXPECT_FALSE(cf::StatusString(status).starts_with("error ")) << cf::StatusString(status);
   }
 }
 
@@ -923,7 +935,7 @@ TEST(Type42Reduced, TablesTooLongForAStringAreLeftOut) {
       font = Sfnt(tables);
     }
     const Result r = Convert(font);
-    ASSERT_EQ(r.status, noErr) << type42::StatusText(r.status);
+    ASSERT_EQ(r.status, noErr) << cf::StatusString(r.status);
     const std::vector<Bytes> strings = SfntStrings(r.program);
     for (const Bytes& s : strings) EXPECT_LE(s.size(), 65534u);
     ExpectReducedFrom(Joined(strings), font);
@@ -1043,7 +1055,7 @@ TEST(Type42RealFonts, GhostscriptPrintsTheSameText) {
     const std::string name = type42::FontPostScriptName(font);
     ASSERT_FALSE(name.empty());
     const Result r = Convert(font, name);
-    ASSERT_EQ(r.status, noErr) << type42::StatusText(r.status);
+    ASSERT_EQ(r.status, noErr) << cf::StatusString(r.status);
     const Bytes sfnt = Joined(SfntStrings(r.program));
     if (c.reduced) {
       ExpectReducedFrom(sfnt, font);
@@ -1069,7 +1081,7 @@ TEST(Type42RealFonts, LargeFontLoadsAndPrints) {
   const Bytes font = ReadFile("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
   ASSERT_GT(font.size(), 4000000u) << "font missing: run scripts/install-deps";
   const Result r = Convert(font, type42::FontPostScriptName(font));
-  ASSERT_EQ(r.status, noErr) << type42::StatusText(r.status);
+  ASSERT_EQ(r.status, noErr) << cf::StatusString(r.status);
   ExpectReducedFrom(Joined(SfntStrings(r.program)), font);
   Scratch scratch;
   WriteFile(scratch / "font.t42", r.program);

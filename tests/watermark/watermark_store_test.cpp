@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -503,6 +504,42 @@ TEST_F(StoreTest, FailedWritesAreReportedAndTheOldFilesSurvive) {
   std::sort(files.begin(), files.end());
   EXPECT_THAT(files, ElementsAre(kWatermarkStoreFile, std::string(kWatermarkStoreFile) + ".lock"))
       << "a temporary file was left behind";
+}
+
+// Every user who may print saves into the shared folder: a store made under a strict
+// umask is still written by the folder's group, and its lock file stays in the folder.
+TEST_F(StoreTest, SharedFolderAndFilesAreGroupWritableWhateverTheUmask) {
+  auto mode = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+  };
+  const mode_t previous = ::umask(077);
+  WatermarkData w = TextRecord("Shared");
+  const OSStatus saved = saveWatermarkData(file_.get(), &w);
+  const OSStatus fax = saveWatermarkList(Str(kFaxImageStoreFile).get(), List({}).get());
+  ::umask(previous);
+  ASSERT_EQ(saved, noErr);
+  ASSERT_EQ(fax, noErr);
+  const std::string folder = support_ + "/Ombrel";
+  EXPECT_EQ(mode(folder), 02775u);
+  for (const std::string& path : {StorePath(), StorePath() + ".lock", StorePath(kFaxImageStoreFile),
+                                  StorePath(kFaxImageStoreFile) + ".lock"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(mode(path), 0664u);
+  }
+  std::vector<std::string> top;
+  for (const auto& entry : fs::directory_iterator(support_))
+    top.push_back(entry.path().filename().string());
+  EXPECT_THAT(top, ElementsAre("Ombrel")) << "a lock file outside the store's folder";
+
+  // A folder an administrator made keeps the mode it was given.
+  UseSupportFolder(root_ + "/other");
+  fs::create_directory(support_ + "/Ombrel");
+  ASSERT_EQ(::chmod((support_ + "/Ombrel").c_str(), 0750), 0);
+  ASSERT_EQ(saveWatermarkData(file_.get(), &w), noErr);
+  EXPECT_EQ(mode(support_ + "/Ombrel"), 0750u);
+  EXPECT_EQ(mode(StorePath()), 0664u);
 }
 
 TEST_F(StoreTest, TwoProcessesSavingAtOnceKeepEveryRecord) {

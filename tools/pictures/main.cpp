@@ -2,30 +2,84 @@
 //
 //   ombrel-pictures OUTDIR          writes every picture
 //   ombrel-pictures --list          prints their file names
-#include <cstdio>
-#include <filesystem>
-#include <string>
+//   ombrel-pictures --help          prints the usage
+//
+// Every picture is drawn and encoded before the first file is written, and every file
+// name is checked, so a run that fails leaves the folder as it was.
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/cf/file_io.h"
 #include "tools/pictures/pictures.h"
+#include "tools/pictures/writers.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: ombrel-pictures OUTDIR\n"
+    "       ombrel-pictures --list\n"
+    "       ombrel-pictures --help\n"
+    "Draws every picture of the features bundle into the folder OUTDIR (made when\n"
+    "missing), or lists their file names.\n";
+
+int BadUsage(const std::string& text) {
+  std::fprintf(stderr, "ombrel-pictures: %s\n%s", text.c_str(), kUsage);
+  return 2;
+}
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "ombrel-pictures: %s\n", text.c_str());
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: ombrel-pictures OUTDIR | --list\n");
-    return 2;
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
-  const std::string arg = argv[1];
+  if (argc != 2) return BadUsage(argc < 2 ? "no folder given" : "more than one folder given");
+  const std::string folder = argv[1];
+  if (folder == "-") return BadUsage("the pictures go into a folder, not to standard output");
+  if (folder.size() > 1 && folder[0] == '-' && folder != "--list")
+    return BadUsage("unknown option " + folder);
   const auto all = pictures::FeaturesPictures();
-  if (arg == "--list") {
+  if (folder == "--list") {
     for (const auto& p : all) std::printf("%s\n", p.name.c_str());
     return 0;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(arg, ec);
-  int failures = 0;
+  // Checked before anything is drawn: the pictures go into a folder (or a link to one).
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+    return Fail(folder + ": not a folder (the pictures are written into a folder)");
+
+  std::vector<std::string> encoded(all.size());
   std::string error;
+  int failures = 0;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (!pictures::EncodePicture(all[i], &encoded[i], &error)) {
+      Fail(error);
+      ++failures;
+    }
+  }
+  if (failures) return Fail("nothing was written");
+
+  if (cf::CreateFolder(folder) != noErr) return Fail(folder + ": cannot create the folder");
   for (const auto& picture : all) {
-    if (!pictures::WritePicture(picture, arg, &error)) {
-      std::fprintf(stderr, "ombrel-pictures: %s\n", error.c_str());
+    const std::string path = folder + "/" + picture.name;
+    if (const OSStatus err = cf::ResolveOutputPath(path, nullptr); err != noErr) {
+      Fail(cf::OutputErrorText(path, err));
+      ++failures;
+    }
+  }
+  if (failures) return Fail("nothing was written");
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (!pictures::WritePictureFile(folder + "/" + all[i].name, encoded[i], &error)) {
+      Fail(error);
       ++failures;
     }
   }

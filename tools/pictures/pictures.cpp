@@ -196,26 +196,36 @@ std::vector<Picture> FeaturesPictures() {
   return all;
 }
 
-bool WritePicture(const Picture& picture, const std::string& directory, std::string* error) {
-  const std::string path = directory + "/" + picture.name;
+bool EncodePicture(const Picture& picture, std::string* bytes, std::string* error) {
+  bool encoded = false;
   if (EndsWith(picture.name, ".icns")) {
     Surface s16 = Draw(picture, 16, 16), s32 = Draw(picture, 32, 32),
             s128 = Draw(picture, 128, 128);
     if (!s16 || !s32 || !s128) {
-      if (error) *error = path + ": cannot draw";
+      if (error) *error = picture.name + ": cannot draw";
       return false;
     }
-    return WriteIconFamily(s16.get(), s32.get(), s128.get(), path, error);
-  }
-  Surface surface = Draw(picture, picture.width, picture.height);
-  if (!surface) {
-    if (error) *error = path + ": cannot draw";
+    encoded = EncodeIconFamily(s16.get(), s32.get(), s128.get(), bytes, error);
+  } else if (EndsWith(picture.name, ".gif") || EndsWith(picture.name, ".png")) {
+    Surface surface = Draw(picture, picture.width, picture.height);
+    if (!surface) {
+      if (error) *error = picture.name + ": cannot draw";
+      return false;
+    }
+    encoded = EndsWith(picture.name, ".gif") ? EncodeGIF(surface.get(), bytes, error)
+                                             : EncodePNG(surface.get(), bytes, error);
+  } else {
+    if (error) *error = picture.name + ": no format for this file name";
     return false;
   }
-  if (EndsWith(picture.name, ".gif")) return WriteGIF(surface.get(), path, error);
-  if (EndsWith(picture.name, ".png")) return WritePNG(surface.get(), path, error);
-  if (error) *error = path + ": no format for this file name";
-  return false;
+  if (!encoded && error) *error = picture.name + ": " + *error;
+  return encoded;
+}
+
+bool WritePicture(const Picture& picture, const std::string& directory, std::string* error) {
+  std::string bytes;
+  return EncodePicture(picture, &bytes, error) &&
+         WritePictureFile(directory + "/" + picture.name, bytes, error);
 }
 
 }  // namespace pictures

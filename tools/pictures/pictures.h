@@ -22,7 +22,12 @@ struct Picture {
 // Every picture of the features bundle.
 std::vector<Picture> FeaturesPictures();
 
-// Draws the picture and writes it under directory/name. False with a reason in *error.
+// Draws the picture and encodes it in the format its name gives into *bytes. False with
+// a reason naming the picture in *error.
+bool EncodePicture(const Picture& picture, std::string* bytes, std::string* error);
+
+// Draws the picture and writes it under directory/name through WritePictureFile
+// (writers.h). False with a reason in *error.
 bool WritePicture(const Picture& picture, const std::string& directory, std::string* error);
 
 }  // namespace pictures

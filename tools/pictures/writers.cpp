@@ -3,10 +3,10 @@
 #include <gif_lib.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <span>
+
+#include "platform/cf/file_io.h"
 
 namespace pictures {
 namespace {
@@ -57,27 +57,19 @@ int Nearest(const std::vector<GifColorType>& palette, const Pixel& p) {
   return best;
 }
 
-bool Fail(std::string* error, const std::string& path, const std::string& why) {
-  if (error) *error = path + ": " + why;
+bool Fail(std::string* error, const std::string& format, const std::string& why) {
+  if (error) *error = format + ": " + why;
   return false;
-}
-
-// Writes bytes to a temporary file beside path and renames it over path.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) return Fail(error, temp, "cannot write");
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  return ec ? Fail(error, path, ec.message()) : true;
 }
 
 cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
+}
+
+int AppendGIFBytes(GifFileType* gif, const GifByteType* data, int length) {
+  static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
+  return length;
 }
 
 void PutBE32(std::string& out, std::uint32_t v) {
@@ -119,7 +111,7 @@ void PackChannel(const std::vector<std::uint8_t>& bytes, std::string& out) {
 
 }  // namespace
 
-bool WriteGIF(cairo_surface_t* surface, const std::string& path, std::string* error) {
+bool EncodeGIF(cairo_surface_t* surface, std::string* bytes, std::string* error) {
   cairo_surface_flush(surface);
   const int w = cairo_image_surface_get_width(surface);
   const int h = cairo_image_surface_get_height(surface);
@@ -132,10 +124,10 @@ bool WriteGIF(cairo_surface_t* surface, const std::string& path, std::string* er
           static_cast<GifByteType>(p.a < 128 ? kTransparentIndex : Nearest(palette, p));
     }
 
-  const std::string temp = path + ".tmp";
+  std::string out;
   int status = 0;
-  GifFileType* gif = EGifOpenFileName(temp.c_str(), false, &status);
-  if (!gif) return Fail(error, temp, GifErrorString(status));
+  GifFileType* gif = EGifOpen(&out, AppendGIFBytes, &status);
+  if (!gif) return Fail(error, "GIF", GifErrorString(status));
   EGifSetGifVersion(gif, true);  // 89a: the transparency extension
   ColorMapObject* map = GifMakeMapObject(256, palette.data());
   bool ok = map && EGifPutScreenDesc(gif, w, h, 8, 0, map) == GIF_OK;
@@ -148,25 +140,21 @@ bool WriteGIF(cairo_surface_t* surface, const std::string& path, std::string* er
   const std::string why = ok ? "" : GifErrorString(gif->Error);
   const bool closed = EGifCloseFile(gif, &status) == GIF_OK;
   if (map) GifFreeMapObject(map);
-  if (!ok || !closed) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    return Fail(error, temp, ok ? GifErrorString(status) : why);
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  return ec ? Fail(error, path, ec.message()) : true;
+  if (!ok || !closed) return Fail(error, "GIF", ok ? GifErrorString(status) : why);
+  *bytes = std::move(out);
+  return true;
 }
 
-bool WritePNG(cairo_surface_t* surface, const std::string& path, std::string* error) {
-  std::string bytes;
-  if (cairo_surface_write_to_png_stream(surface, AppendToString, &bytes) != CAIRO_STATUS_SUCCESS)
-    return Fail(error, path, "cannot encode PNG");
-  return WriteFileAtomically(path, bytes, error);
+bool EncodePNG(cairo_surface_t* surface, std::string* bytes, std::string* error) {
+  std::string out;
+  if (cairo_surface_write_to_png_stream(surface, AppendToString, &out) != CAIRO_STATUS_SUCCESS)
+    return Fail(error, "PNG", "cannot encode");
+  *bytes = std::move(out);
+  return true;
 }
 
-bool WriteIconFamily(cairo_surface_t* icon16, cairo_surface_t* icon32, cairo_surface_t* icon128,
-                     const std::string& path, std::string* error) {
+bool EncodeIconFamily(cairo_surface_t* icon16, cairo_surface_t* icon32, cairo_surface_t* icon128,
+                      std::string* bytes, std::string* error) {
   std::string elements;
   struct Member {
     cairo_surface_t* surface;
@@ -179,7 +167,7 @@ bool WriteIconFamily(cairo_surface_t* icon16, cairo_surface_t* icon32, cairo_sur
     cairo_surface_flush(m.surface);
     if (cairo_image_surface_get_width(m.surface) != m.size ||
         cairo_image_surface_get_height(m.surface) != m.size)
-      return Fail(error, path, "icon member of the wrong size");
+      return Fail(error, "icon family", "a member of the wrong size");
     std::vector<std::uint8_t> channel[3];
     std::string mask;
     for (int y = 0; y < m.size; ++y)
@@ -197,14 +185,51 @@ bool WriteIconFamily(cairo_surface_t* icon16, cairo_surface_t* icon32, cairo_sur
   }
   if (icon128) {
     std::string png;
-    if (cairo_surface_write_to_png_stream(icon128, AppendToString, &png) != CAIRO_STATUS_SUCCESS)
-      return Fail(error, path, "cannot encode PNG");
+    if (!EncodePNG(icon128, &png, error)) return false;
     PutElement(elements, "ic07", png);
   }
   std::string file = "icns";
   PutBE32(file, static_cast<std::uint32_t>(elements.size() + 8));
   file += elements;
-  return WriteFileAtomically(path, file, error);
+  *bytes = std::move(file);
+  return true;
+}
+
+bool WritePictureFile(const std::string& path, const std::string& bytes, std::string* error) {
+  const OSStatus err = cf::WriteFileAtomically(
+      path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  if (err == noErr) return true;
+  if (error) *error = cf::OutputErrorText(path, err);
+  return false;
+}
+
+namespace {
+
+// An encoding that failed is said for the file it was meant for.
+bool Named(bool encoded, const std::string& path, std::string* error) {
+  if (!encoded && error) *error = path + ": " + *error;
+  return encoded;
+}
+
+}  // namespace
+
+bool WriteGIF(cairo_surface_t* surface, const std::string& path, std::string* error) {
+  std::string bytes;
+  return Named(EncodeGIF(surface, &bytes, error), path, error) &&
+         WritePictureFile(path, bytes, error);
+}
+
+bool WritePNG(cairo_surface_t* surface, const std::string& path, std::string* error) {
+  std::string bytes;
+  return Named(EncodePNG(surface, &bytes, error), path, error) &&
+         WritePictureFile(path, bytes, error);
+}
+
+bool WriteIconFamily(cairo_surface_t* icon16, cairo_surface_t* icon32, cairo_surface_t* icon128,
+                     const std::string& path, std::string* error) {
+  std::string bytes;
+  return Named(EncodeIconFamily(icon16, icon32, icon128, &bytes, error), path, error) &&
+         WritePictureFile(path, bytes, error);
 }
 
 }  // namespace pictures
