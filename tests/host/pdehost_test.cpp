@@ -321,6 +321,7 @@ TEST(Readme, RunnableBlocksRunAsWritten) {
     for (const char* folder : {"tests", "examples", "scripts"})
       std::filesystem::create_directory_symlink(std::string(OMBREL_SOURCE_DIR) + "/" + folder,
                                                 dir / folder);
+    std::filesystem::create_directories(dir / "support");  // as /var/lib is there
     WriteText(dir / "block.sh", block);
     const CommandOutput o = testing_support::RunCommand(
         dir, "cd " + dir.path() + " && HOME=" + (dir / "home") + " XDG_CONFIG_HOME=" +
