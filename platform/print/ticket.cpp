@@ -179,6 +179,30 @@ OSStatus Ticket::setPPDDict(std::string_view client, const cf::Dictionary* dict,
   return store(client, kPPDDictKey, cf::DeepCopy(dict), locked);
 }
 
+OSStatus Ticket::setPPDChoice(std::string_view client, std::string_view keyword,
+                              std::string_view choice) {
+  if (keyword.empty()) return paramErr;
+  auto it = items_.find(kPPDDictKey);
+  if (it == items_.end()) return kPMKeyNotFound;
+  Item& item = it->second;
+  if (item.locked) return kPMItemIsLocked;
+  auto text = cf::String::Create(choice);
+  if (!text) return kPMInvalidValue;
+  // The first change makes the ticket's own mutable copy; one that someone else holds
+  // on to is copied too, so what they read does not change under them.
+  cf::MutableDictionary* dict = cf::CastMutable<cf::MutableDictionary>(item.value.get());
+  if (!dict || item.value->retainCount() > 1) {
+    const auto* current = cf::Cast<cf::Dictionary>(item.value.get());
+    if (!current) return kPMInvalidValue;
+    cf::Ref<cf::MutableDictionary> copy = current->mutableCopy();
+    dict = copy.get();
+    item.value = std::move(copy);
+  }
+  if (!dict->set(keyword, text.get())) return kPMInvalidValue;
+  item.client = std::string(client);
+  return noErr;
+}
+
 OSStatus Ticket::getTicket(std::string_view key, Ticket** ticket) const {
   auto it = tickets_.find(key);
   if (it == tickets_.end()) return kPMKeyNotFound;

@@ -85,6 +85,11 @@ class Ticket {
   [[nodiscard]] OSStatus getPPDDict(const cf::Dictionary** dict) const;
   [[nodiscard]] OSStatus setPPDDict(std::string_view client, const cf::Dictionary* dict,
                                     bool locked);
+  // Sets one choice of the PPD dictionary, in place: no copy of the other entries. The
+  // entry's client becomes client. paramErr for an empty keyword, kPMKeyNotFound when the
+  // ticket has no PPD dictionary, kPMItemIsLocked.
+  [[nodiscard]] OSStatus setPPDChoice(std::string_view client, std::string_view keyword,
+                                      std::string_view choice);
 
   // A nested ticket, such as the page format's paper-info ticket. Borrowed; owned by
   // this ticket. kPMKeyNotFound when there is none.

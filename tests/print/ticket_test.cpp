@@ -78,6 +78,37 @@ TEST(Ticket, PPDDictionaryHoldsOnlyStrings) {
   EXPECT_FALSE(stored->contains("Duplex"));
 }
 
+TEST(Ticket, OnePPDChoiceIsSetInPlaceAndReadersKeepWhatTheyHold) {
+  print::Ticket t(print::kPMPrintSettingsTicketType);
+  EXPECT_EQ(t.setPPDChoice("a", "Duplex", "None"), print::kPMKeyNotFound);
+  auto start = cf::MutableDictionary::Create();
+  start->set("MediaType", cf::String::Create("Plain").get());
+  ASSERT_EQ(t.setPPDDict("a", start.get(), false), noErr);
+
+  ASSERT_EQ(t.setPPDChoice("b", "Duplex", "DuplexTumble"), noErr);
+  const cf::Dictionary* first = nullptr;
+  ASSERT_EQ(t.getPPDDict(&first), noErr);
+  ASSERT_EQ(t.setPPDChoice("b", "OutputBin", "Top"), noErr);
+  const cf::Dictionary* second = nullptr;
+  ASSERT_EQ(t.getPPDDict(&second), noErr);
+  EXPECT_EQ(first, second) << "no copy of the dictionary for each choice";
+  EXPECT_EQ(second->count(), 3);
+  EXPECT_EQ(second->get<cf::String>("MediaType")->str(), "Plain");
+  EXPECT_EQ(t.clientOf("com.apple.print.ticket.PPDDict"), "b");
+
+  // Someone who keeps the dictionary keeps it as it was.
+  cf::Ref<const cf::Dictionary> kept = cf::Ref<const cf::Dictionary>::Retained(second);
+  ASSERT_EQ(t.setPPDChoice("b", "Duplex", "None"), noErr);
+  EXPECT_EQ(kept->get<cf::String>("Duplex")->str(), "DuplexTumble");
+  const cf::Dictionary* now = nullptr;
+  ASSERT_EQ(t.getPPDDict(&now), noErr);
+  EXPECT_EQ(now->get<cf::String>("Duplex")->str(), "None");
+
+  EXPECT_EQ(t.setPPDChoice("b", "", "None"), paramErr);
+  ASSERT_EQ(t.setPPDDict("a", start.get(), true), noErr);
+  EXPECT_EQ(t.setPPDChoice("b", "Duplex", "None"), print::kPMItemIsLocked);
+}
+
 TEST(Ticket, PropertyListFormRoundTripsWithNestedTicketsAndClients) {
   print::Session session;
   print::Ticket* pageFormat = session.ticket(print::kPMPageFormatTicketName);
