@@ -35,15 +35,19 @@ function(ombrel_test name)
     PROPERTIES ENVIRONMENT "OMBREL_TESTING=1")
 endfunction()
 
-# ombrel_fuzz(NAME SOURCES ... LIBS ... SEEDS dir): a libFuzzer target plus a short
-# fixed-seed run of it in CTest.
+# ombrel_fuzz(NAME SOURCES ... LIBS ... SEEDS dir [RUNS n] [MAX_LEN bytes]): a libFuzzer
+# target plus a short fixed-seed run of it in CTest (20000 inputs of up to 16384 bytes
+# unless told otherwise; a longer seed is cut to MAX_LEN).
 function(ombrel_fuzz name)
-  cmake_parse_arguments(F "" "SEEDS;RUNS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "SEEDS;RUNS;MAX_LEN" "SOURCES;LIBS" ${ARGN})
   if(NOT OMBREL_FUZZ)
     return()
   endif()
   if(NOT F_RUNS)
     set(F_RUNS 20000)
+  endif()
+  if(NOT F_MAX_LEN)
+    set(F_MAX_LEN 16384)
   endif()
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
@@ -57,7 +61,7 @@ function(ombrel_fuzz name)
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-            $<TARGET_FILE:${name}> -seed=1 -runs=${F_RUNS} -max_len=16384
+            $<TARGET_FILE:${name}> -seed=1 -runs=${F_RUNS} -max_len=${F_MAX_LEN}
             -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${name}- ${corpus} ${F_SEEDS})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
   file(MAKE_DIRECTORY ${corpus})
