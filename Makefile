@@ -15,7 +15,7 @@ configure: deps
 	@if [ ! -f $(BUILD)/build.ninja ]; then \
 	  cxx=$$(command -v clang++ || command -v c++); cc=$$(command -v clang || command -v cc); \
 	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-	    -DCMAKE_CXX_COMPILER=$$cxx -DCMAKE_C_COMPILER=$$cc -DOMBREL_SANITIZE=$(SANITIZE); \
+	    -DCMAKE_CXX_COMPILER=$$cxx -DCMAKE_C_COMPILER=$$cc -DOMBREL_SANITIZE=$(SANITIZE) -DOMBREL_FUZZ_JOBS=$(JOBS); \
 	fi
 
 build: configure

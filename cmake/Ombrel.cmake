@@ -1,6 +1,9 @@
 # Shared build settings and helpers for every folder of the tree.
 
 set(OMBREL_SANITIZE "" CACHE STRING "Sanitizers for the whole build, e.g. address,undefined")
+option(OMBREL_FUZZ_ONLY "Build only the libraries and the fuzz targets (the plain build's \
+instrumented fuzz build)" OFF)
+set(OMBREL_FUZZ_JOBS 2 CACHE STRING "Parallel jobs of the plain build's instrumented fuzz build")
 
 add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers)
 
@@ -20,6 +23,31 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 else()
   set(OMBREL_FUZZ OFF)
 endif()
+if(OMBREL_FUZZ_ONLY AND NOT (OMBREL_FUZZ AND OMBREL_SANITIZE))
+  message(FATAL_ERROR "OMBREL_FUZZ_ONLY needs clang and OMBREL_SANITIZE")
+endif()
+
+# The plain build ships uninstrumented libraries, yet its fuzz runs must see the coverage
+# of the code they test. So its fuzz targets come from a second build of this tree in
+# fuzz-build/, with the sanitizers (and coverage) everywhere and nothing but the
+# libraries and the fuzzers (OMBREL_FUZZ_ONLY); the plain build runs those binaries.
+if(OMBREL_FUZZ AND NOT OMBREL_SANITIZE)
+  set(OMBREL_FUZZ_BUILD_DIR ${CMAKE_BINARY_DIR}/fuzz-build)
+  include(ExternalProject)
+  ExternalProject_Add(ombrel_fuzz_build
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${OMBREL_FUZZ_BUILD_DIR}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+               -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
+               -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+               -DOMBREL_SANITIZE=address,undefined
+               -DOMBREL_FUZZ_ONLY=ON
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target ombrel_fuzzers
+                  --parallel ${OMBREL_FUZZ_JOBS}
+    # Its own build tool knows what changed; it is asked every time.
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND "")
+endif()
 
 # ombrel_test(NAME SOURCES ... LIBS ...): a GoogleTest program registered with CTest.
 function(ombrel_test name)
@@ -35,29 +63,40 @@ function(ombrel_test name)
     PROPERTIES ENVIRONMENT "OMBREL_TESTING=1")
 endfunction()
 
-# ombrel_fuzz(NAME SOURCES ... LIBS ... SEEDS dir): a libFuzzer target plus a short
-# fixed-seed run of it in CTest.
+# ombrel_fuzz(NAME SOURCES ... LIBS ... SEEDS dir [RUNS n] [MAX_LEN bytes]): a libFuzzer
+# target plus a short fixed-seed run of it in CTest (20000 inputs of up to 16384 bytes
+# unless told otherwise; a longer seed is cut to MAX_LEN). In the plain build the program
+# is made by the instrumented fuzz build, so everything it needs goes through these
+# arguments rather than onto the target afterwards.
 function(ombrel_fuzz name)
-  cmake_parse_arguments(F "" "SEEDS;RUNS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "SEEDS;RUNS;MAX_LEN" "SOURCES;LIBS" ${ARGN})
   if(NOT OMBREL_FUZZ)
     return()
   endif()
   if(NOT F_RUNS)
     set(F_RUNS 20000)
   endif()
-  add_executable(${name} ${F_SOURCES})
-  target_link_libraries(${name} PRIVATE ${F_LIBS})
-  if(OMBREL_SANITIZE)
+  if(NOT F_MAX_LEN)
+    set(F_MAX_LEN 16384)
+  endif()
+  if(OMBREL_FUZZ_BUILD_DIR)
+    # Built by the instrumented fuzz build (above); building the target by its name here
+    # brings it up to date there.
+    set(program ${OMBREL_FUZZ_BUILD_DIR}/bin/${name})
+    add_custom_target(${name})
+    add_dependencies(${name} ombrel_fuzz_build)
+  else()
+    add_executable(${name} ${F_SOURCES})
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-  else()
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    set_property(GLOBAL APPEND PROPERTY OMBREL_FUZZERS ${name})
+    set(program $<TARGET_FILE:${name}>)
   endif()
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-            $<TARGET_FILE:${name}> -seed=1 -runs=${F_RUNS} -max_len=16384
+            ${program} -seed=1 -runs=${F_RUNS} -max_len=${F_MAX_LEN}
             -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${name}- ${corpus} ${F_SEEDS})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
   file(MAKE_DIRECTORY ${corpus})

@@ -27,7 +27,7 @@ class ImageImportManager {
 
   // The cached decoder for the file, opened on first use. Borrowed; valid until the next
   // manager is made or this one goes. Null for a null name, one not in the index, or a
-  // file no decoder accepts.
+  // file no decoder accepts (also one over the picture bounds of graphics::ImageDecoder).
   static const graphics::ImageDecoder* componentForFilename(const char* name);
   // The cached icon of an icon-family file (its largest member). Null for a name not in
   // the index or a file that is no icon family.

@@ -1,8 +1,7 @@
-# The image-shift record of exception pages and its ticket form. Like every library of
-# the features bundle it names no other bundled library; its users add
-# ombrel_ticketaccess.
+# The image-shift record of exception pages and its ticket form.
 add_library(ombrel_image_shift STATIC ${CMAKE_CURRENT_LIST_DIR}/image_shift.cpp)
 target_include_directories(ombrel_image_shift PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(ombrel_image_shift PUBLIC ombrel_print ombrel_cf)
+target_link_libraries(ombrel_image_shift PUBLIC ombrel_ticketaccess ombrel_jobcontext ombrel_print
+                      ombrel_cf)
 
 ombrel_bundle_libraries(ombrelfeatures ombrel_image_shift)

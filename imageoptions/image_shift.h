@@ -6,7 +6,7 @@
 #include "platform/cf/bundle.h"
 #include "platform/cf/containers.h"
 #include "shell/ticket_access.h"
-#include "stock/job_context.h"
+#include "vocabulary/job_context.h"
 
 // Keys of the ticket form.
 inline constexpr char kImageShiftOptionKey[] = "Option";

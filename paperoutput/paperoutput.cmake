@@ -9,9 +9,9 @@ add_library(ombrel_paperoutput STATIC
   ${CMAKE_CURRENT_LIST_DIR}/job_setup.cpp
 )
 target_include_directories(ombrel_paperoutput PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(ombrel_paperoutput PUBLIC ombrel_panelshell ombrel_stockmenus
-  ombrel_separators ombrel_covers ombrel_stock ombrel_fax ombrel_textview ombrel_imageimport
-  ombrel_viewutils ombrel_ticketaccess ombrel_settingmaps ombrel_installedoptions ombrel_ppd
-  ombrel_toolkit ombrel_print ombrel_cups)
+target_link_libraries(ombrel_paperoutput PUBLIC ombrel_panelshell ombrel_pluginframe
+  ombrel_stockmenus ombrel_separators ombrel_covers ombrel_stock ombrel_fax ombrel_textview
+  ombrel_imageimport ombrel_viewutils ombrel_ticketaccess ombrel_settingmaps
+  ombrel_installedoptions ombrel_ppd ombrel_toolkit ombrel_print ombrel_cf ombrel_cups)
 
 ombrel_bundle_libraries(ombrelfeatures ombrel_paperoutput)

@@ -4,8 +4,8 @@ add_library(ombrel_stock STATIC
   ${CMAKE_CURRENT_LIST_DIR}/page_lists.cpp
 )
 target_include_directories(ombrel_stock PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(ombrel_stock PUBLIC ombrel_ticketaccess ombrel_image_shift ombrel_print ombrel_cf
-                      PRIVATE ICU::uc)
+target_link_libraries(ombrel_stock PUBLIC ombrel_ticketaccess ombrel_image_shift ombrel_jobcontext
+                      ombrel_print ombrel_cf PRIVATE ICU::uc)
 
 ombrel_bundle_libraries(ombrelfeatures ombrel_stock)
 

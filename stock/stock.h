@@ -7,7 +7,7 @@
 
 #include "platform/cf/containers.h"
 #include "shell/ticket_access.h"
-#include "stock/job_context.h"
+#include "vocabulary/job_context.h"
 
 // Values with a meaning of their own; every other value is a PPD choice-map value.
 inline constexpr std::int32_t kLetterPageSize = 1;

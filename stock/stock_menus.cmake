@@ -6,6 +6,6 @@ add_library(ombrel_stockmenus STATIC
 target_include_directories(ombrel_stockmenus PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ombrel_stockmenus PUBLIC ombrel_stock ombrel_ticketaccess ombrel_textview
                       ombrel_imageimport ombrel_ppd ombrel_installedoptions ombrel_settingmaps
-                      ombrel_toolkit ombrel_cups)
+                      ombrel_toolkit ombrel_cf ombrel_cups)
 
 ombrel_bundle_libraries(ombrelfeatures ombrel_stockmenus)

@@ -215,7 +215,7 @@ OSStatus StockMenuCommandEventHandler(EventHandlerCallRef, Event* event, void* u
                           command == kStockTypeCommand || command == kStockSourceCommand;
   std::int32_t value = 0;
   if (takesValue) {
-    if (!ChosenValue(*event, &value)) return eventParameterNotFoundErr;
+    if (!ChosenValue(*event, &value)) return toolkit::eventParameterNotFoundErr;
     // The item that opens a submenu stands for no value of its own.
     if (event->menu->submenu(static_cast<std::uint16_t>(event->commandMenuItem)))
       return toolkit::eventNotHandledErr;

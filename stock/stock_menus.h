@@ -21,9 +21,6 @@ inline constexpr FourCharCode kStockSourceCommand = FourCC("Ssrc");
 inline constexpr FourCharCode kStockDefaultsCommand = FourCC("Sdef");
 inline constexpr FourCharCode kStockAdvancedCommand = FourCC("Sadv");
 
-// A command event without the menu item it came from.
-inline constexpr OSStatus eventParameterNotFoundErr = -9870;
-
 // One stock button (or picture) and what it edits. The caller owns the stock, the views
 // and the binding itself, which must stay put from Initialize to Finalize.
 struct StockMenuBinding {
@@ -67,9 +64,9 @@ void FinalizeStockSizeMenuButton(StockMenuBinding* binding);
 // Applies 'Ssiz', 'Sclr', 'Styp', 'Ssrc', 'Sdef' and 'Sadv' to the binding's stock
 // (userData), refreshes the summary and the picture, and leaves the command unhandled
 // so menu tracking completes. A command without its menu item gives
-// eventParameterNotFoundErr and leaves the stock alone. The enable-items event of the
-// binding's menus is answered noErr, so item states set here stay. A dialog whose own
-// controls post 'Sdef' or 'Sadv' installs it on its window with the binding.
+// toolkit::eventParameterNotFoundErr and leaves the stock alone. The enable-items event
+// of the binding's menus is answered noErr, so item states set here stay. A dialog whose
+// own controls post 'Sdef' or 'Sadv' installs it on its window with the binding.
 OSStatus StockMenuCommandEventHandler(toolkit::EventHandlerCallRef next, toolkit::Event* event,
                                       void* userData);
 // Draws the binding's stock picture (userData) when its view is drawn, then leaves the

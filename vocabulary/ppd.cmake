@@ -14,6 +14,6 @@ target_link_libraries(ombrel_ppdtext PUBLIC ombrel_cf ombrel_cups)
 add_library(ombrel_ppd STATIC ${CMAKE_CURRENT_LIST_DIR}/ppd_bridge.cpp
                               ${CMAKE_CURRENT_LIST_DIR}/ppd_maps.cpp)
 target_link_libraries(ombrel_ppd PUBLIC
-  ombrel_ppdtext ombrel_pluginframe ombrel_print ombrel_toolkit)
+  ombrel_ppdtext ombrel_pluginframe ombrel_print ombrel_toolkit ombrel_cf ombrel_cups)
 
 ombrel_bundle_libraries(ombrelfeatures ombrel_ppdtext ombrel_ppd)

@@ -10,7 +10,7 @@
 namespace {
 
 // The one PPD of the process, from first use to PPDCloseCurrent.
-ppd_file_t* gCurrentPPD = nullptr;
+PPDFilePtr gCurrentPPD;
 
 // The custom page-size limits without a PPD, in points.
 constexpr double kDefaultMinMedia = 432;
@@ -42,7 +42,7 @@ cf::Ref<cf::String> ChoiceText(const ppd_choice_t& choice) {
 }  // namespace
 
 ppd_file_t* PPDGetCurrent() {
-  if (gCurrentPPD) return gCurrentPPD;
+  if (gCurrentPPD) return gCurrentPPD.get();
   print::PMPrintSession session = GetCurrentPrintSession();
   const print::Printer* printer = session ? session->currentPrinter() : nullptr;
   if (!printer) return nullptr;
@@ -50,13 +50,12 @@ ppd_file_t* PPDGetCurrent() {
   // A path that does not fit is refused whole, never opened cut short.
   if (path.empty() || path.size() > kPPDMaxPathBytes || path.find('\0') != std::string::npos)
     return nullptr;
-  gCurrentPPD = ppdOpenFile(path.c_str());
-  return gCurrentPPD;
+  gCurrentPPD.reset(ppdOpenFile(path.c_str()));
+  return gCurrentPPD.get();
 }
 
 void PPDCloseCurrent() {
-  if (gCurrentPPD) ppdClose(gCurrentPPD);
-  gCurrentPPD = nullptr;
+  gCurrentPPD.reset();
 }
 
 TextEncoding PPDGetEncoding(const ppd_file_t* ppd) {

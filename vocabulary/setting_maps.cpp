@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::int32_t kJobContextJob = 0;
-
 constexpr SettingMap kEnd{nullptr, 0, 0, nullptr, 0};
 
 constexpr SettingMap Row(const char* key, std::int32_t value, FourCharCode command = 0) {
@@ -211,7 +209,7 @@ bool IsSettingMapRowEnabled(const SettingMap& row) {
 }
 
 std::uint16_t PopulateMenuFromMap(const cf::Bundle* bundle, toolkit::Menu* menu,
-                                  const SettingMap* map, std::int32_t jobContext,
+                                  const SettingMap* map, JobContext jobContext,
                                   FourCharCode commandOverride) {
   if (!menu || !map) return 0;
   std::uint16_t rows = 0;
@@ -235,7 +233,7 @@ std::uint16_t PopulateMenuFromMap(const cf::Bundle* bundle, toolkit::Menu* menu,
 }
 
 std::uint16_t PopulatePopupButtonFromMap(const cf::Bundle* bundle, toolkit::View* popup,
-                                         const SettingMap* map, std::int32_t jobContext,
+                                         const SettingMap* map, JobContext jobContext,
                                          FourCharCode commandOverride) {
   if (!popup) return 0;
   if (!popup->menu()) popup->setMenu(std::make_unique<toolkit::Menu>());

@@ -9,6 +9,7 @@
 #include "platform/cf/fourcc.h"
 #include "platform/toolkit/menu.h"
 #include "platform/toolkit/view.h"
+#include "vocabulary/job_context.h"
 
 // One row. A row with a null key ends a map; a row whose key is "-" is a separator line.
 // A row with a feature is offered only while getInstalledFeature(feature) equals
@@ -66,17 +67,17 @@ bool IsSettingMapRowEnabled(const SettingMap& row);
 // Appends one item per enabled row of map to menu, with the row's localised text
 // ("STRING NOT FOUND" when the bundle lacks it or is null), commandOverride when it is
 // not 0 or else the row's command, and the row's value as reference value; records map
-// as the menu's reference value. jobContext 0 is the job itself; 2, 3 and 4 serve a
-// cover, insert or exception page. Returns the number of rows walked, offered or not;
-// 0 for a null menu or map.
+// as the menu's reference value. jobContext kJobContextJob is the job itself; the
+// others serve a cover, insert or exception page. Returns the number of rows walked,
+// offered or not; 0 for a null menu or map.
 std::uint16_t PopulateMenuFromMap(const cf::Bundle* bundle, toolkit::Menu* menu,
-                                  const SettingMap* map, std::int32_t jobContext,
+                                  const SettingMap* map, JobContext jobContext,
                                   FourCharCode commandOverride);
 // Empties the popup's menu (giving it one if it has none), fills it with
 // PopulateMenuFromMap and sets the popup's maximum to the returned count, which it
 // returns. 0 for a null popup.
 std::uint16_t PopulatePopupButtonFromMap(const cf::Bundle* bundle, toolkit::View* popup,
-                                         const SettingMap* map, std::int32_t jobContext,
+                                         const SettingMap* map, JobContext jobContext,
                                          FourCharCode commandOverride);
 
 // The key (owned by the map) of the first enabled row carrying value. The search stops

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (auto decoder = graphics::ImageDecoder::Open(path)) {
     if (decoder->width() <= 0 || decoder->height() <= 0 ||
-        decoder->width() > graphics::kMaxImageSide || decoder->height() > graphics::kMaxImageSide)
+        decoder->width() > graphics::kMaxImageSide || decoder->height() > graphics::kMaxImageSide ||
+        std::int64_t{decoder->width()} * decoder->height() > graphics::kMaxImagePixels)
       std::abort();
     // Whoever draws the picture indexes its pixels by its width and height.
     if (auto image = decoder->decode();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/cf/file_io.h"
 
@@ -76,6 +77,23 @@ struct Context::Impl {
   CairoPtr cr;
 };
 
+PixelBuffer::PixelBuffer(std::size_t count)
+    : owner_(std::shared_ptr<std::uint32_t[]>(new std::uint32_t[count]())), size_(count) {
+  data_ = static_cast<std::uint32_t*>(owner_.get());
+}
+
+PixelBuffer::PixelBuffer(PixelBuffer&& other) noexcept
+    : owner_(std::move(other.owner_)),
+      data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)) {}
+
+PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
+  owner_ = std::move(other.owner_);
+  data_ = std::exchange(other.data_, nullptr);
+  size_ = std::exchange(other.size_, 0);
+  return *this;
+}
+
 std::shared_ptr<const Image> ReadPNG(const std::string& path) {
   SurfacePtr png(cairo_image_surface_create_from_png(path.c_str()));
   if (cairo_surface_status(png.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
@@ -94,7 +112,7 @@ std::shared_ptr<const Image> ReadPNG(const std::string& path) {
   auto image = std::make_shared<Image>();
   image->width = w;
   image->height = h;
-  image->pixels.resize(static_cast<std::size_t>(w) * h);
+  image->pixels = PixelBuffer(static_cast<std::size_t>(w) * h);
   const int stride = cairo_image_surface_get_stride(argb.get());
   const unsigned char* data = cairo_image_surface_get_data(argb.get());
   for (int y = 0; y < h; ++y)

@@ -29,10 +29,37 @@ struct Size {
   double width = 0, height = 0;
 };
 
+// The pixels of a picture: either memory of their own or the decoder's buffer they were
+// converted in, which they keep alive (so a decoded picture need not be copied).
+// Move-only, as a copy would share the pixels.
+class PixelBuffer {
+ public:
+  PixelBuffer() = default;
+  // count pixels, all 0, in memory of their own; throws std::bad_alloc as new does.
+  explicit PixelBuffer(std::size_t count);
+  // count pixels at data, which stays valid while owner lives.
+  PixelBuffer(std::uint32_t* data, std::size_t count, std::shared_ptr<void> owner)
+      : owner_(std::move(owner)), data_(data), size_(count) {}
+  PixelBuffer(PixelBuffer&& other) noexcept;
+  PixelBuffer& operator=(PixelBuffer&& other) noexcept;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::uint32_t* data() { return data_; }
+  const std::uint32_t* data() const { return data_; }
+  std::uint32_t& operator[](std::size_t i) { return data_[i]; }
+  std::uint32_t operator[](std::size_t i) const { return data_[i]; }
+
+ private:
+  std::shared_ptr<void> owner_;
+  std::uint32_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // A decoded picture: premultiplied 32-bit ARGB pixels in native byte order, row by row.
 struct Image {
   int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
+  PixelBuffer pixels;
 };
 
 // Reads a PNG file. Null when the file cannot be read or is not a PNG.

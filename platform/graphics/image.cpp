@@ -2,8 +2,10 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -14,20 +16,22 @@ namespace graphics {
 namespace {
 
 struct ObjectUnref {
-  void operator()(GdkPixbuf* p) const { g_object_unref(p); }
+  void operator()(gpointer object) const { g_object_unref(object); }
 };
 using PixbufPtr = std::unique_ptr<GdkPixbuf, ObjectUnref>;
 
+// The gdk-pixbuf loader names of the formats.
+struct FormatRow {
+  const char* name;
+  ImageFormat format;
+};
+constexpr FormatRow kFormats[] = {
+    {"gif", ImageFormat::kGIF},   {"png", ImageFormat::kPNG}, {"jpeg", ImageFormat::kJPEG},
+    {"tiff", ImageFormat::kTIFF}, {"bmp", ImageFormat::kBMP}, {"icns", ImageFormat::kIconFamily},
+};
+
 bool FormatFromName(std::string_view name, ImageFormat* format) {
-  struct Row {
-    const char* name;
-    ImageFormat format;
-  };
-  static constexpr Row kFormats[] = {
-      {"gif", ImageFormat::kGIF},   {"png", ImageFormat::kPNG}, {"jpeg", ImageFormat::kJPEG},
-      {"tiff", ImageFormat::kTIFF}, {"bmp", ImageFormat::kBMP}, {"icns", ImageFormat::kIconFamily},
-  };
-  for (const Row& row : kFormats) {
+  for (const FormatRow& row : kFormats) {
     if (name == row.name) {
       *format = row.format;
       return true;
@@ -36,42 +40,152 @@ bool FormatFromName(std::string_view name, ImageFormat* format) {
   return false;
 }
 
-// Premultiplied native ARGB from gdk-pixbuf's straight RGB(A) bytes.
-std::shared_ptr<const Image> FromPixbuf(GdkPixbuf* pixbuf) {
-  if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB ||
-      gdk_pixbuf_get_bits_per_sample(pixbuf) != 8)
+const char* FormatName(ImageFormat format) {
+  for (const FormatRow& row : kFormats)
+    if (row.format == format) return row.name;
+  return "";
+}
+
+void Put(OSStatus* status, OSStatus value) {
+  if (status) *status = value;
+}
+
+// noErr for a size within the bounds.
+OSStatus SizeStatus(std::int64_t width, std::int64_t height) {
+  if (width <= 0 || height <= 0) return kImageDataErr;
+  if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels)
+    return kImageTooLargeErr;
+  return noErr;
+}
+
+// Straight colour to premultiplied.
+std::uint32_t Premultiplied(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+  auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+  return a << 24 | pre(r) << 16 | pre(g) << 8 | pre(b);
+}
+
+// Premultiplied native ARGB from gdk-pixbuf's straight RGB(A) bytes. Four-byte pixels
+// are converted where they lie and the image keeps the pixbuf, so no second full-size
+// buffer is made; three-byte ones go row by row into one of the image's own.
+std::shared_ptr<const Image> FromPixbuf(PixbufPtr pixbuf, OSStatus* status) {
+  Put(status, kImageDataErr);
+  if (gdk_pixbuf_get_colorspace(pixbuf.get()) != GDK_COLORSPACE_RGB ||
+      gdk_pixbuf_get_bits_per_sample(pixbuf.get()) != 8)
     return nullptr;
-  const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
-  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide || channels != (alpha ? 4 : 3))
+  const int w = gdk_pixbuf_get_width(pixbuf.get()), h = gdk_pixbuf_get_height(pixbuf.get());
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf.get());
+  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf.get());
+  if (const OSStatus size = SizeStatus(w, h); size != noErr) {
+    Put(status, size);
     return nullptr;
-  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-  const guchar* data = gdk_pixbuf_read_pixels(pixbuf);
+  }
+  if (channels != (alpha ? 4 : 3)) return nullptr;
+  const std::size_t stride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(pixbuf.get()));
+  const std::size_t width = static_cast<std::size_t>(w), count = width * h;
   auto image = std::make_shared<Image>();
   image->width = w;
   image->height = h;
-  image->pixels.resize(static_cast<std::size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const guchar* p = data + static_cast<std::size_t>(y) * stride;
-    for (int x = 0; x < w; ++x, p += channels) {
-      const std::uint32_t a = alpha ? p[3] : 255;
-      auto pre = [a](guchar c) { return (c * a + 127) / 255; };
-      image->pixels[static_cast<std::size_t>(y) * w + x] =
-          a << 24 | pre(p[0]) << 16 | pre(p[1]) << 8 | pre(p[2]);
+  // Only a pixbuf nobody else holds may be overwritten.
+  if (alpha && stride >= width * 4 && G_OBJECT(pixbuf.get())->ref_count == 1) {
+    guchar* data = gdk_pixbuf_get_pixels(pixbuf.get());
+    if (reinterpret_cast<std::uintptr_t>(data) % alignof(std::uint32_t) == 0) {
+      // Each pixel is written at or before the place it is read from (padded rows close
+      // up), so one forward pass converts them all.
+      for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+          const guchar* p = data + y * stride + x * 4;
+          const std::uint32_t pixel = Premultiplied(p[3], p[0], p[1], p[2]);
+          std::memcpy(data + (y * width + x) * 4, &pixel, 4);
+        }
+      }
+      auto* pixels = reinterpret_cast<std::uint32_t*>(data);
+      image->pixels =
+          PixelBuffer(pixels, count, std::shared_ptr<void>(pixbuf.release(), ObjectUnref()));
+      Put(status, noErr);
+      return image;
     }
   }
+  image->pixels = PixelBuffer(count);
+  const guchar* data = gdk_pixbuf_read_pixels(pixbuf.get());
+  for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) {
+    const guchar* p = data + y * stride;
+    for (std::size_t x = 0; x < width; ++x, p += channels)
+      image->pixels[y * width + x] = Premultiplied(alpha ? p[3] : 255, p[0], p[1], p[2]);
+  }
+  Put(status, noErr);
   return image;
 }
 
-PixbufPtr PixbufFromBytes(std::span<const std::uint8_t> bytes) {
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  const bool written = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr);
-  const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
-  GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-  if (pixbuf) g_object_ref(pixbuf);
-  g_object_unref(loader);
-  return PixbufPtr(pixbuf);
+// A gdk-pixbuf loader of one format that refuses a picture over the bounds as soon as
+// its size is known, before its pixels are allocated: it asks the decoder for a 0 x 0
+// picture, which every decoder takes as the end of the data.
+class GuardedLoader {
+ public:
+  explicit GuardedLoader(const char* type)
+      : loader_(gdk_pixbuf_loader_new_with_type(type, nullptr)) {
+    if (loader_)
+      g_signal_connect(loader_.get(), "size-prepared", G_CALLBACK(OnSizePrepared), &tooLarge_);
+    else
+      closed_ = true;
+  }
+  ~GuardedLoader() {
+    // A loader closes itself when a write fails.
+    if (!closed_) gdk_pixbuf_loader_close(loader_.get(), nullptr);
+  }
+  GuardedLoader(const GuardedLoader&) = delete;
+  GuardedLoader& operator=(const GuardedLoader&) = delete;
+
+  // False once the loader has refused the data; write no more then.
+  bool write(std::span<const std::uint8_t> bytes) {
+    if (closed_) return false;
+    if (!gdk_pixbuf_loader_write(loader_.get(), bytes.data(), bytes.size(), nullptr))
+      closed_ = true;
+    return !closed_;
+  }
+
+  // The picture (a new reference), or null with the reason in *status.
+  PixbufPtr finish(OSStatus* status) {
+    const bool complete = !closed_ && gdk_pixbuf_loader_close(loader_.get(), nullptr);
+    closed_ = true;
+    GdkPixbuf* pixbuf = complete ? gdk_pixbuf_loader_get_pixbuf(loader_.get()) : nullptr;
+    if (tooLarge_ || !pixbuf) {
+      Put(status, !loader_ ? kImageFormatErr : tooLarge_ ? kImageTooLargeErr : kImageDataErr);
+      return nullptr;
+    }
+    Put(status, noErr);
+    return PixbufPtr(static_cast<GdkPixbuf*>(g_object_ref(pixbuf)));
+  }
+
+ private:
+  static void OnSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer tooLarge) {
+    if (SizeStatus(width, height) == kImageTooLargeErr) {
+      *static_cast<bool*>(tooLarge) = true;
+      gdk_pixbuf_loader_set_size(loader, 0, 0);
+    }
+  }
+
+  std::unique_ptr<GdkPixbufLoader, ObjectUnref> loader_;
+  bool tooLarge_ = false;
+  bool closed_ = false;
+};
+
+// The file's picture through a guarded loader of the named format, read a block at a
+// time; null with the reason in *status.
+PixbufPtr LoadFile(const std::string& path, const char* type, OSStatus* status) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) {
+    Put(status, fnfErr);
+    return nullptr;
+  }
+  GuardedLoader loader(type);
+  std::uint8_t block[64 * 1024];
+  while (std::size_t n = std::fread(block, 1, sizeof block, file.get()))
+    if (!loader.write({block, n})) break;
+  if (std::ferror(file.get())) {
+    Put(status, ioErr);
+    return nullptr;
+  }
+  return loader.finish(status);
 }
 
 // Icon families: a four-byte type and a big-endian length (header included) for the
@@ -121,7 +235,7 @@ IconMember LargestIconMember(std::span<const std::uint8_t> file) {
     if (data.size() >= 24 && std::memcmp(data.data(), kPNGSignature, 8) == 0 &&
         std::memcmp(data.data() + 12, "IHDR", 4) == 0) {
       const std::uint32_t w = BE32(data.data() + 16), h = BE32(data.data() + 20);
-      if (w != h || w == 0 || w > static_cast<std::uint32_t>(kMaxImageSide)) continue;
+      if (w != h || SizeStatus(w, h) != noErr) continue;
       m.size = static_cast<int>(w);
       m.png = true;
       m.data = data;
@@ -164,11 +278,14 @@ bool UnpackIconChannels(std::span<const std::uint8_t> packed, std::size_t perCha
   return true;
 }
 
-std::shared_ptr<const Image> DecodeIconMember(const IconMember& m) {
+std::shared_ptr<const Image> DecodeIconMember(const IconMember& m, OSStatus* status) {
+  Put(status, kImageDataErr);
   if (m.size <= 0) return nullptr;
   if (m.png) {
-    PixbufPtr pixbuf = PixbufFromBytes(m.data);
-    return pixbuf ? FromPixbuf(pixbuf.get()) : nullptr;
+    GuardedLoader loader("png");
+    loader.write(m.data);
+    PixbufPtr pixbuf = loader.finish(status);
+    return pixbuf ? FromPixbuf(std::move(pixbuf), status) : nullptr;
   }
   const std::size_t n = static_cast<std::size_t>(m.size) * m.size;
   std::vector<std::uint8_t> rgb;
@@ -179,60 +296,107 @@ std::shared_ptr<const Image> DecodeIconMember(const IconMember& m) {
     return nullptr;
   auto image = std::make_shared<Image>();
   image->width = image->height = m.size;
-  image->pixels.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t a = m.mask.empty() ? 255 : m.mask[i];
-    auto pre = [a](std::uint8_t c) { return (c * a + 127) / 255; };
-    image->pixels[i] = a << 24 | pre(rgb[i]) << 16 | pre(rgb[n + i]) << 8 | pre(rgb[2 * n + i]);
-  }
+  image->pixels = PixelBuffer(n);
+  for (std::size_t i = 0; i < n; ++i)
+    image->pixels[i] =
+        Premultiplied(m.mask.empty() ? 255 : m.mask[i], rgb[i], rgb[n + i], rgb[2 * n + i]);
+  Put(status, noErr);
   return image;
 }
 
-bool ReadIconFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
-  return cf::ReadWholeFile(path, bytes) == noErr && bytes->size() <= kMaxIconFileBytes;
-}
-
-bool IsIconFamilyFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  char magic[4] = {};
-  const bool icns = std::fread(magic, 1, 4, f) == 4 && std::memcmp(magic, "icns", 4) == 0;
-  std::fclose(f);
-  return icns;
+OSStatus ReadIconFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
+  if (cf::ReadWholeFile(path, bytes) != noErr) return fnfErr;
+  return bytes->size() <= kMaxIconFileBytes ? noErr : kImageTooLargeErr;
 }
 
 }  // namespace
 
-std::unique_ptr<ImageDecoder> ImageDecoder::Open(const std::string& path) {
+std::string_view ImageStatusText(OSStatus status) {
+  switch (status) {
+    case noErr:
+      return "the picture was read";
+    case paramErr:
+      return "no file was named";
+    case fnfErr:
+      return "the file cannot be read";
+    case ioErr:
+      return "reading the file failed";
+    case memFullErr:
+      return "out of memory";
+    case kImageFormatErr:
+      return "the file is no GIF, PNG, JPEG, TIFF, BMP or icon-family picture";
+    case kImageTooLargeErr:
+      return "the picture is larger than 16384 pixels a side or 40 million pixels in all";
+    case kImageDataErr:
+      return "the picture's data is damaged or holds no picture";
+    default:
+      return "unknown error";
+  }
+}
+
+std::unique_ptr<ImageDecoder> ImageDecoder::Open(const std::string& path, OSStatus* status) {
+  Put(status, paramErr);
   if (path.empty() || path.find('\0') != std::string::npos) return nullptr;
-  if (IsIconFamilyFile(path)) {
+  char magic[4] = {};
+  {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         std::fclose);
+    if (!file) {
+      Put(status, fnfErr);
+      return nullptr;
+    }
+    if (std::fread(magic, 1, 4, file.get()) != 4) std::memset(magic, 0, sizeof magic);
+  }
+  if (std::memcmp(magic, "icns", 4) == 0) {
     std::vector<std::uint8_t> bytes;
-    const int size = ReadIconFile(path, &bytes) ? LargestIconMember(bytes).size : 0;
-    if (size <= 0) return nullptr;
+    if (const OSStatus read = ReadIconFile(path, &bytes); read != noErr) {
+      Put(status, read);
+      return nullptr;
+    }
+    const int size = LargestIconMember(bytes).size;
+    if (size <= 0) {
+      Put(status, kImageDataErr);
+      return nullptr;
+    }
+    Put(status, noErr);
     return std::unique_ptr<ImageDecoder>(
         new ImageDecoder(path, ImageFormat::kIconFamily, size, size));
   }
+  // Reads no more than the header: gdk-pixbuf stops its decoder once the size is known.
   int width = 0, height = 0;
   GdkPixbufFormat* info = gdk_pixbuf_get_file_info(path.c_str(), &width, &height);
-  if (!info) return nullptr;
-  gchar* name = gdk_pixbuf_format_get_name(info);
+  gchar* name = info ? gdk_pixbuf_format_get_name(info) : nullptr;
   ImageFormat format;
-  const bool known = name && FormatFromName(name, &format);
+  const bool known = name && FormatFromName(name, &format) && format != ImageFormat::kIconFamily;
   g_free(name);
-  if (!known) return nullptr;
-  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
+  if (!known) {
+    Put(status, kImageFormatErr);
+    return nullptr;
+  }
+  if (const OSStatus size = SizeStatus(width, height); size != noErr) {
+    Put(status, size);
+    return nullptr;
+  }
+  Put(status, noErr);
   return std::unique_ptr<ImageDecoder>(new ImageDecoder(path, format, width, height));
 }
 
-std::shared_ptr<const Image> ImageDecoder::decode() const {
-  if (format_ == ImageFormat::kIconFamily) {
-    std::vector<std::uint8_t> bytes;
-    return ReadIconFile(path_, &bytes) ? DecodeIconMember(LargestIconMember(bytes)) : nullptr;
+std::shared_ptr<const Image> ImageDecoder::decode(OSStatus* status) const {
+  try {
+    if (format_ == ImageFormat::kIconFamily) {
+      std::vector<std::uint8_t> bytes;
+      if (const OSStatus read = ReadIconFile(path_, &bytes); read != noErr) {
+        Put(status, read);
+        return nullptr;
+      }
+      return DecodeIconMember(LargestIconMember(bytes), status);
+    }
+    PixbufPtr pixbuf = LoadFile(path_, FormatName(format_), status);
+    return pixbuf ? FromPixbuf(std::move(pixbuf), status) : nullptr;
+  } catch (const std::bad_alloc&) {
+    Put(status, memFullErr);
+    return nullptr;
   }
-  GError* error = nullptr;
-  PixbufPtr pixbuf(gdk_pixbuf_new_from_file(path_.c_str(), &error));
-  if (error) g_error_free(error);
-  return pixbuf ? FromPixbuf(pixbuf.get()) : nullptr;
 }
 
 std::shared_ptr<const Image> ReadImage(const std::string& path) {

@@ -1,9 +1,10 @@
-// Small helpers shared by the platform tests: temporary folders and files.
+// Small helpers shared by the tests: temporary folders, whole files, commands.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,7 +40,21 @@ inline std::string ReadText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// What a program run by RunCommand did.
+// Runs a shell command; returns its standard output and error together, with its exit
+// code in *status (-1 when it could not be run or did not exit).
+inline std::string RunCommand(const std::string& command, int* status) {
+  std::string out;
+  *status = -1;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  const int raw = pclose(pipe);
+  if (raw != -1 && WIFEXITED(raw)) *status = WEXITSTATUS(raw);
+  return out;
+}
+
+// What a program run by the RunCommand below did, its two streams apart.
 struct CommandOutput {
   int status = -1;  // the exit status, or -1 when it did not exit
   std::string out;  // standard output

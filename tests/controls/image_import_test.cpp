@@ -262,6 +262,152 @@ TEST_F(DrawTest, IconViewsDrawTheirNamedPicture) {
   EXPECT_TRUE(Near(At(20 + 2, 4), kBlue));
 }
 
+// Headers of pictures that claim a size: no pixels follow, so a decoder that trusts the
+// size allocates it before it finds the data missing.
+std::string BE32(std::uint32_t v) {
+  return {char(v >> 24), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF), char(v & 0xFF)};
+}
+std::string LE16(std::uint32_t v) {
+  return {char(v & 0xFF), char(v >> 8 & 0xFF)};
+}
+std::string LE32(std::uint32_t v) {
+  return LE16(v & 0xFFFF) + LE16(v >> 16);
+}
+std::string PNGChunk(const std::string& type, const std::string& data) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (unsigned char b : type + data) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320 ^ (crc >> 1) : crc >> 1;
+  }
+  return BE32(static_cast<std::uint32_t>(data.size())) + type + data + BE32(~crc);
+}
+std::string PNGHeader(std::uint32_t w, std::uint32_t h) {
+  // 8-bit RGBA; the size is read at the start of the image data, which ends at once.
+  return std::string("\x89PNG\r\n\x1a\n", 8) +
+         PNGChunk("IHDR", BE32(w) + BE32(h) + std::string("\x08\x06\0\0\0", 5)) +
+         PNGChunk("IDAT", "\x78\x9c") + PNGChunk("IEND", "");
+}
+std::string GIFHeader(std::uint32_t w, std::uint32_t h) {
+  // No colour table; one image of the whole screen, its data empty.
+  return "GIF89a" + LE16(w) + LE16(h) + std::string(3, '\0') + "," + LE16(0) + LE16(0) + LE16(w) +
+         LE16(h) + std::string("\0\x02\0;", 4);
+}
+std::string BMPHeader(std::uint32_t w, std::uint32_t h) {
+  return "BM" + LE32(54 + w * h * 3) + LE32(0) + LE32(54) + LE32(40) + LE32(w) + LE32(h) + LE16(1) +
+         LE16(24) + LE32(0) + LE32(w * h * 3) + LE32(2835) + LE32(2835) + LE32(0) + LE32(0);
+}
+
+TEST(ImageBounds, PicturesOverTheBoundsAreRefusedFromTheirHeader) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  // 7000 x 7000 has sides within kMaxImageSide but 49 million pixels.
+  const Case cases[] = {
+      {"pixels.png", PNGHeader(7000, 7000)},
+      {"side.png", PNGHeader(graphics::kMaxImageSide + 1, 1)},
+      {"pixels.gif", GIFHeader(7000, 7000)},
+      {"pixels.bmp", BMPHeader(7000, 7000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText(dir / c.name, c.bytes);
+    OSStatus status = noErr;
+    EXPECT_EQ(graphics::ImageDecoder::Open(dir / c.name, &status), nullptr);
+    EXPECT_EQ(status, graphics::kImageTooLargeErr) << graphics::ImageStatusText(status);
+  }
+  EXPECT_EQ(graphics::ImageStatusText(graphics::kImageTooLargeErr),
+            "the picture is larger than 16384 pixels a side or 40 million pixels in all");
+
+  // The image manager offers no decoder for them.
+  ImageImportManager manager(dir.path());
+  EXPECT_EQ(ImageImportManager::componentForFilename("pixels.png"), nullptr);
+  EXPECT_EQ(ImageImportManager::imageForFilename("pixels.gif"), nullptr);
+}
+
+TEST(ImageBounds, AFileThatGrowsAfterOpeningIsRefusedBeforeItsPixels) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(pictures::WritePNG(Filled(4, 4, kRed).get(), dir / "grows.png", &error)) << error;
+  auto decoder = graphics::ImageDecoder::Open(dir / "grows.png");
+  ASSERT_NE(decoder, nullptr);
+  // The file may change after Open: decode stops the decoder as soon as it reads the
+  // size, before it allocates the 196 MB of pixels this header claims.
+  WriteText(dir / "grows.png", PNGHeader(7000, 7000));
+  OSStatus status = noErr;
+  EXPECT_EQ(decoder->decode(&status), nullptr);
+  EXPECT_EQ(status, graphics::kImageTooLargeErr);
+}
+
+TEST(ImageBounds, PicturesWithinTheBoundsDecodeInEitherPixelLayout) {
+  TempDir dir;
+  std::string error;
+  // As long as a side may be, and half transparent: four-byte pixels, converted in place.
+  Surface wide(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, graphics::kMaxImageSide, 2),
+               cairo_surface_destroy);
+  {
+    cairo_t* cr = cairo_create(wide.get());
+    cairo_set_source_rgba(cr, 1, 0, 0, 0.5);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
+  ASSERT_TRUE(pictures::WritePNG(wide.get(), dir / "wide.png", &error)) << error;
+  // Three-byte pixels, converted row by row.
+  SaveWithPixbuf(dir / "opaque.bmp", "bmp", 3, 2);
+  struct Case {
+    const char* name;
+    int width, height;
+    std::uint32_t first, last;
+  };
+  const Case cases[] = {
+      {"wide.png", graphics::kMaxImageSide, 2, 0x80800000u, 0x80800000u},
+      {"opaque.bmp", 3, 2, 0xFF0000FFu, 0xFF0000FFu},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OSStatus status = paramErr;
+    auto decoder = graphics::ImageDecoder::Open(dir / c.name, &status);
+    ASSERT_NE(decoder, nullptr) << graphics::ImageStatusText(status);
+    EXPECT_EQ(status, noErr);
+    auto image = decoder->decode(&status);
+    ASSERT_NE(image, nullptr) << graphics::ImageStatusText(status);
+    EXPECT_EQ(status, noErr);
+    EXPECT_EQ(image->width, c.width);
+    EXPECT_EQ(image->height, c.height);
+    ASSERT_EQ(image->pixels.size(), static_cast<std::size_t>(c.width) * c.height);
+    EXPECT_EQ(image->pixels[0], c.first);
+    EXPECT_EQ(image->pixels[image->pixels.size() - 1], c.last);
+  }
+}
+
+TEST(ImageBounds, EveryRefusalHasItsReason) {
+  TempDir dir;
+  WriteText(dir / "notes.txt", "not a picture");
+  WriteText(dir / "truncated.png", PNGHeader(4, 4));
+  struct Case {
+    std::string path;
+    OSStatus status;
+  };
+  const Case cases[] = {
+      {"", paramErr},
+      {dir / "missing.png", fnfErr},
+      {dir / "notes.txt", graphics::kImageFormatErr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    OSStatus status = noErr;
+    EXPECT_EQ(graphics::ImageDecoder::Open(c.path, &status), nullptr);
+    EXPECT_EQ(status, c.status) << graphics::ImageStatusText(status);
+  }
+  // The header is fine, the pixels are missing.
+  auto decoder = graphics::ImageDecoder::Open(dir / "truncated.png");
+  ASSERT_NE(decoder, nullptr);
+  OSStatus status = noErr;
+  EXPECT_EQ(decoder->decode(&status), nullptr);
+  EXPECT_EQ(status, graphics::kImageDataErr);
+}
+
 // Every picture the generator draws is in the built bundle, decodes in the format its
 // name says, and has the size it was drawn at.
 TEST(BundlePictures, GeneratedPicturesDecode) {

@@ -2,10 +2,8 @@
 // counts, the sender block, and what reaches the user's address book.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -390,14 +388,10 @@ TEST_F(AddressBookTest, SavingAListAsAGroupAddsItsPersonsAndTheGroup) {
 
   // A standard vCard reader reads the file too.
   const std::string command = "/usr/bin/python3 " + std::string(OMBREL_SOURCE_DIR) +
-                              "/tests/system/read_vcards.py '" + path_ + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "python3-vobject missing";
+                              "/tests/system/read_vcards.py '" + path_ + "'";
+  int status = -1;
+  const std::string out = testing_support::RunCommand(command, &status);
+  if (status == 2) GTEST_SKIP() << "python3-vobject missing";
   ASSERT_EQ(status, 0) << out;
   EXPECT_THAT(out, ::testing::HasSubstr("Night Shift, Tokyo\t"));
   EXPECT_THAT(out, ::testing::HasSubstr("Ann\turn:uuid:"));

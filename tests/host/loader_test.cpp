@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "host/call_sequence.h"
@@ -103,12 +101,7 @@ struct Output {
 
 Output RunPdehost(const std::string& args) {
   Output o{-1, {}};
-  FILE* p = popen((std::string(PDEHOST) + " " + args + " 2>&1").c_str(), "r");
-  if (!p) return o;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) o.out.append(buf, n);
-  const int raw = pclose(p);
-  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  o.out = testing_support::RunCommand(std::string(PDEHOST) + " " + args, &o.status);
   return o;
 }
 

@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/graphics/context.h"
 #include "platform/print/ticket.h"
@@ -18,6 +16,7 @@
 
 namespace {
 
+using testing_support::ReadText;
 using testing_support::TempDir;
 using testing_support::WriteText;
 
@@ -25,13 +24,6 @@ struct Output {
   int status = -1;
   std::string err;
 };
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class ScenarioTest : public ::testing::Test {
  protected:

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,23 +14,12 @@
 
 namespace {
 
+using testing_support::RunCommand;
 using testing_support::TempDir;
 using testing_support::WriteText;
 
 const std::string kExamples = std::string(OMBREL_SOURCE_DIR) + "/examples/";
 const std::string kPrinter = std::string(OMBREL_TEST_DATA) + "/ppd/ombrel-md4410-full.ppd";
-
-// Runs a command; its standard output and error, the exit status in *status.
-std::string RunCommand(const std::string& command, int* status) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  const int raw = pclose(p);
-  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return out;
-}
 
 struct Entry {
   const char* key;       // a ticket key, "JobType/KEY" inside the job type, or "PPD/KEYWORD"

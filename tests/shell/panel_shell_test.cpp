@@ -2,9 +2,6 @@
 // features bundle whose panels log what reaches them.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <span>
@@ -20,6 +17,7 @@
 
 namespace {
 
+using testing_support::RunCommand;
 using testing_support::TempDir;
 using testing_support::WriteText;
 
@@ -589,18 +587,6 @@ TEST_F(Dialog, HelpAndMenuEnabling) {
   EXPECT_EQ(toolkit::SendEventToEventTarget(&enable, Find(kShell, 10)), noErr);
   // Other commands go on to the dialog.
   EXPECT_EQ(toolkit::ProcessCommand(window_, FourCC("what")), toolkit::eventNotHandledErr);
-}
-
-// Reads a command's standard output and error; the exit status in *status.
-std::string RunCommand(const std::string& command, int* status) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  const int raw = pclose(p);
-  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return out;
 }
 
 // The print dialog stand-in plays a user who switches panels, is stopped once by the

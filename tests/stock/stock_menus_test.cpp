@@ -456,9 +456,10 @@ TEST_F(StockButtonTest, ChoicesChangeTheStockAndItsSummary) {
   EXPECT_TRUE(stock_ == before);
 
   // A command that names no item leaves the stock alone; so do other commands.
-  EXPECT_EQ(toolkit::ProcessCommand(button_, kStockColorCommand), eventParameterNotFoundErr);
+  EXPECT_EQ(toolkit::ProcessCommand(button_, kStockColorCommand),
+            toolkit::eventParameterNotFoundErr);
   EXPECT_EQ(toolkit::ProcessCommand(button_, kStockColorCommand, sizes, 500),
-            eventParameterNotFoundErr);
+            toolkit::eventParameterNotFoundErr);
   EXPECT_EQ(toolkit::ProcessCommand(button_, FourCC("Oops")), toolkit::eventNotHandledErr);
   EXPECT_TRUE(stock_ == before);
 

@@ -3,10 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -79,15 +76,10 @@ std::string Summary(const std::vector<sys::VCard>& cards) {
 // What python3-vobject reads from the file; skips the test when vobject is missing.
 bool ReadWithVobject(const std::string& path, std::string* out) {
   const std::string command = "/usr/bin/python3 " + std::string(OMBREL_SOURCE_DIR) +
-                              "/tests/system/read_vcards.py '" + path + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return false;
-  char buffer[4096];
-  std::size_t n;
-  out->clear();
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out->append(buffer, n);
-  const int status = ::pclose(pipe);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return false;
+                              "/tests/system/read_vcards.py '" + path + "'";
+  int status = -1;
+  *out = testing_support::RunCommand(command, &status);
+  if (status == 2) return false;
   EXPECT_EQ(status, 0) << *out;
   return true;
 }

@@ -11,9 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <locale>
 #include <map>
 #include <set>
@@ -23,12 +21,15 @@
 
 #include "platform/cf/diagnostics.h"
 #include "platform/cf/status.h"
+#include "tests/cf/test_support.h"
 #include "watermark/type42.h"
 #include "watermark/type42_convert.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing_support::TempDir;
+using testing_support::WriteText;
 
 void Put16(Bytes& b, std::uint32_t v) {
   b.push_back(static_cast<std::uint8_t>(v >> 8));
@@ -946,30 +947,10 @@ TEST(Type42Reduced, TablesTooLongForAStringAreLeftOut) {
 
 // --- Real fonts through Ghostscript ------------------------------------------------
 
-Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+Bytes ReadFile(const std::string& path) {
+  const std::string text = testing_support::ReadText(path);
+  return Bytes(text.begin(), text.end());
 }
-
-void WriteFile(const std::filesystem::path& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "type42-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data()) ? pattern : "";
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
-  }
-  std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
-
- private:
-  std::filesystem::path dir_;
-};
 
 struct Gray {
   int width = 0, height = 0;
@@ -977,26 +958,21 @@ struct Gray {
 };
 
 // Renders a line of sample text in the font `fontName` at 150 dpi; `prologue` defines the font.
-Gray Render(const Scratch& scratch, const std::string& prologue, const std::string& fontName,
+Gray Render(const TempDir& scratch, const std::string& prologue, const std::string& fontName,
             const std::string& extraOptions = "") {
   static int serial = 0;
   const std::string stem = "page" + std::to_string(serial++);
-  WriteFile(scratch / (stem + ".ps"),
+  WriteText(scratch / (stem + ".ps"),
             prologue + "\n/" + fontName + " findfont 30 scalefont setfont 10 40 moveto (" +
                 "Hamburgefonstiv AVAWAY 0123 \\(fi\\) @%&" + ") show showpage\n");
   const std::string command =
       "gs -q -dSAFER -dBATCH -dNOPAUSE -dNOINTERPOLATE -sDEVICE=pgmraw "
       "-r150 -g1400x160 --permit-file-read=" +
-      (scratch / "").string() + " " + extraOptions +
-      " -sOutputFile=" + (scratch / (stem + ".pgm")).string() + " " +
-      (scratch / (stem + ".ps")).string() + " 2>&1";
-  FILE* gs = popen(command.c_str(), "r");
-  std::string messages;
-  char buffer[1024];
-  for (std::size_t n; gs && (n = fread(buffer, 1, sizeof buffer, gs)) > 0;)
-    messages.append(buffer, n);
-  const int rc = gs ? pclose(gs) : -1;
-  EXPECT_EQ(rc, 0) << "Ghostscript failed (installed by scripts/install-deps?): " << messages;
+      (scratch / "") + " " + extraOptions + " -sOutputFile=" + (scratch / (stem + ".pgm")) + " " +
+      (scratch / (stem + ".ps"));
+  int status = -1;
+  const std::string messages = testing_support::RunCommand(command, &status);
+  EXPECT_EQ(status, 0) << "Ghostscript failed (installed by scripts/install-deps?): " << messages;
   EXPECT_EQ(messages, "") << "Ghostscript complained";
   // Raw PGM: a text header (with Ghostscript's comment line), then the pixels.
   Gray image{1400, 160, {}};
@@ -1046,7 +1022,7 @@ TEST(Type42RealFonts, GhostscriptPrintsTheSameText) {
       {"/usr/share/fonts/truetype/dejavu/DejaVuSans-ExtraLight.ttf", false, true},
       {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", true, false},
   };
-  Scratch scratch;
+  TempDir scratch;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + (c.post3 ? " with 'post' format 3.0" : ""));
     const Bytes original = ReadFile(c.file);
@@ -1063,12 +1039,12 @@ TEST(Type42RealFonts, GhostscriptPrintsTheSameText) {
       EXPECT_TRUE(sfnt == font) << "the sfnt strings are not the font file";
     }
 
-    WriteFile(scratch / "font.t42", r.program);
-    WriteFile(scratch / "Fontmap", "/ReferenceTrueType (" + std::string(c.file) + ") ;\n");
-    const Gray converted = Render(scratch, "(" + (scratch / "font.t42").string() + ") run", name);
+    WriteText(scratch / "font.t42", r.program);
+    WriteText(scratch / "Fontmap", "/ReferenceTrueType (" + std::string(c.file) + ") ;\n");
+    const Gray converted = Render(scratch, "(" + (scratch / "font.t42") + ") run", name);
     const Gray reference = Render(
         scratch, "/ReferenceTrueType findfont /FontType get 42 ne { quit } if", "ReferenceTrueType",
-        "-sFONTMAP=" + (scratch / "Fontmap").string() + " --permit-file-read=" + c.file);
+        "-sFONTMAP=" + (scratch / "Fontmap") + " --permit-file-read=" + c.file);
     ASSERT_EQ(converted.pixels.size(), 1400u * 160u);
     ASSERT_EQ(reference.pixels.size(), 1400u * 160u);
     EXPECT_GT(Ink(reference), 3000u);
@@ -1083,9 +1059,9 @@ TEST(Type42RealFonts, LargeFontLoadsAndPrints) {
   const Result r = Convert(font, type42::FontPostScriptName(font));
   ASSERT_EQ(r.status, noErr) << cf::StatusString(r.status);
   ExpectReducedFrom(Joined(SfntStrings(r.program)), font);
-  Scratch scratch;
-  WriteFile(scratch / "font.t42", r.program);
-  const Gray page = Render(scratch, "(" + (scratch / "font.t42").string() + ") run", "IPAGothic");
+  TempDir scratch;
+  WriteText(scratch / "font.t42", r.program);
+  const Gray page = Render(scratch, "(" + (scratch / "font.t42") + ") run", "IPAGothic");
   EXPECT_GT(Ink(page), 3000u);
 }
 
@@ -1096,10 +1072,9 @@ struct ToolRun {
   std::string out, err;
 };
 
-ToolRun RunTool(const std::string& arguments, const Scratch& scratch) {
+ToolRun RunTool(const std::string& arguments, const TempDir& scratch) {
   const std::string command = std::string(OMBREL_BUILD_DIR) + "/bin/ombrel-type42 " + arguments +
-                              " >" + (scratch / "stdout").string() + " 2>" +
-                              (scratch / "stderr").string();
+                              " >" + (scratch / "stdout") + " 2>" + (scratch / "stderr");
   const int status = std::system(command.c_str());
   const Bytes out = ReadFile(scratch / "stdout"), err = ReadFile(scratch / "stderr");
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(out.begin(), out.end()),
@@ -1107,7 +1082,7 @@ ToolRun RunTool(const std::string& arguments, const Scratch& scratch) {
 }
 
 TEST(Type42Tool, WritesTheProgramOrSaysWhyNot) {
-  Scratch scratch;
+  TempDir scratch;
   const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   std::vector<std::uint8_t> expected;
   convertTTFtoPS42(ReadFile(dejavu), "DejaVuSans", expected);
@@ -1122,9 +1097,9 @@ TEST(Type42Tool, WritesTheProgramOrSaysWhyNot) {
 
   FontRecipe recipe;
   recipe.unitsPerEm = 0;
-  const std::string bad = (scratch / "bad.ttf").string();
+  const std::string bad = scratch / "bad.ttf";
   const Bytes badFont = BuildFont(recipe);
-  WriteFile(bad, std::string(badFont.begin(), badFont.end()));
+  WriteText(bad, std::string(badFont.begin(), badFont.end()));
   struct Case {
     std::string arguments;
     int exitCode;
@@ -1133,7 +1108,7 @@ TEST(Type42Tool, WritesTheProgramOrSaysWhyNot) {
       {bad + " Name", 1, "does not hold together"},
       {bad, 1, "no PostScript name"},
       {dejavu + " 'bad name'", 1, "PostScript name"},
-      {(scratch / "missing.ttf").string(), 1, "cannot open"},
+      {scratch / "missing.ttf", 1, "cannot open"},
       {"", 2, "usage"},
   };
   for (const Case& c : failures) {

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "platform/cf/diagnostics.h"
 #include "platform/cf/locale.h"
 #include "platform/cf/plist.h"
+#include "tests/cf/test_support.h"
 #include "watermark/watermark_store.h"
 #include "watermark/watermark_store_private.h"
 #include "watermark/watermark_transfer.h"
@@ -31,19 +31,11 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using testing_support::ReadText;
+using testing_support::WriteText;
 
 cf::Ref<cf::String> Str(std::string_view text) {
   return cf::String::Create(text);
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 void WritePlist(const std::string& path, const cf::Object* value) {
@@ -114,9 +106,8 @@ bool IsAllZero(const WatermarkData& w) {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ombrel-store-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    root_ = dir_.path();
+    ASSERT_FALSE(root_.empty());
     UseSupportFolder(root_ + "/support");
     fs::create_directories(root_ + "/prefs");
     setenv("OMBREL_PREFERENCES_DIR", (root_ + "/prefs").c_str(), 1);
@@ -129,8 +120,6 @@ class StoreTest : public ::testing::Test {
     cf::SetCurrentLocale("");
     unsetenv("OMBREL_SUPPORT_DIR");
     unsetenv("OMBREL_PREFERENCES_DIR");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   void UseSupportFolder(const std::string& folder) {
@@ -153,9 +142,9 @@ class StoreTest : public ::testing::Test {
     info->set("CFBundleIdentifier", Str("com.ombrel.test.watermarkstore").get());
     info->set("CFBundleDevelopmentRegion", Str("en").get());
     WritePlist(path + "/Contents/Info.plist", info.get());
-    WriteBytes(path + "/Contents/Resources/en.lproj/Localizable.strings",
-               ReadBytes(std::string(OMBREL_TEST_DATA) +
-                         "/../../resources/ombrelfeatures/en.lproj/Localizable.strings"));
+    WriteText(path + "/Contents/Resources/en.lproj/Localizable.strings",
+              ReadText(std::string(OMBREL_TEST_DATA) +
+                       "/../../resources/ombrelfeatures/en.lproj/Localizable.strings"));
     std::string error;
     auto bundle = cf::Bundle::Create(path, &error);
     EXPECT_TRUE(bundle) << error;
@@ -163,6 +152,7 @@ class StoreTest : public ::testing::Test {
   }
 
   const cf::Ref<cf::String> file_ = Str(kWatermarkStoreFile);
+  testing_support::TempDir dir_;
   std::string root_, support_, diagnostics_;
   cf::DiagnosticSink previousSink_;
 };
@@ -387,7 +377,7 @@ TEST_F(StoreTest, NamesNeverTakeOverAnEntryOfAnotherKind) {
   ASSERT_EQ(saveWatermarkData(file_.get(), &mine), noErr);
   auto program = cf::Data::Create(std::vector<std::uint8_t>{1, 2, 3});
   ASSERT_EQ(storeFontData(file_.get(), Str("ArialMT").get(), program.get()), noErr);
-  const std::string before = ReadBytes(StorePath());
+  const std::string before = ReadText(StorePath());
 
   struct Case {
     const char* name;
@@ -421,13 +411,13 @@ TEST_F(StoreTest, NamesNeverTakeOverAnEntryOfAnotherKind) {
     diagnostics_.clear();
     EXPECT_EQ(c.act(), paramErr);
     EXPECT_THAT(diagnostics_, HasSubstr(c.line));
-    EXPECT_EQ(ReadBytes(StorePath()), before);
+    EXPECT_EQ(ReadText(StorePath()), before);
   }
 }
 
 TEST_F(StoreTest, DamagedStoreIsKeptAsideAndTheNextSaveStartsANewOne) {
   const std::string garbage = "<?xml version=\"1.0\"?><plist><dict><key>Mine</key>";
-  WriteBytes(StorePath(), garbage);
+  WriteText(StorePath(), garbage);
 
   // Reading says what is wrong; changes that never start a store leave it alone.
   cf::Ref<cf::MutableArray> list;
@@ -436,13 +426,13 @@ TEST_F(StoreTest, DamagedStoreIsKeptAsideAndTheNextSaveStartsANewOne) {
               HasSubstr("CopyXMLData()::CFPropertyListCreateFromXMLData() error: " + StorePath()));
   EXPECT_EQ(storeFontData(file_.get(), Str("F").get(), cf::Data::Create({}).get()), fnfErr);
   EXPECT_EQ(removeWatermarkData(file_.get(), Str("Mine").get()), fnfErr);
-  EXPECT_EQ(ReadBytes(StorePath()), garbage);
+  EXPECT_EQ(ReadText(StorePath()), garbage);
   EXPECT_FALSE(fs::exists(StorePath() + ".damaged"));
 
   diagnostics_.clear();
   WatermarkData w = TextRecord("Fresh");
   ASSERT_EQ(saveWatermarkData(file_.get(), &w), noErr);
-  EXPECT_EQ(ReadBytes(StorePath() + ".damaged"), garbage);
+  EXPECT_EQ(ReadText(StorePath() + ".damaged"), garbage);
   EXPECT_THAT(diagnostics_, HasSubstr("kept it as " + StorePath() + ".damaged"));
   auto root = StoredRoot();
   ASSERT_TRUE(root);
@@ -452,10 +442,10 @@ TEST_F(StoreTest, DamagedStoreIsKeptAsideAndTheNextSaveStartsANewOne) {
   // A second damaged store never replaces the first one kept aside; a root that is not a
   // dictionary counts as damaged too.
   WritePlist(StorePath(), List({"not", "a", "store"}).get());
-  const std::string second = ReadBytes(StorePath());
+  const std::string second = ReadText(StorePath());
   ASSERT_EQ(saveWatermarkList(file_.get(), List({"Fresh"}).get()), noErr);
-  EXPECT_EQ(ReadBytes(StorePath() + ".damaged"), garbage);
-  EXPECT_EQ(ReadBytes(StorePath() + ".damaged.1"), second);
+  EXPECT_EQ(ReadText(StorePath() + ".damaged"), garbage);
+  EXPECT_EQ(ReadText(StorePath() + ".damaged.1"), second);
   EXPECT_TRUE(loadWatermarkList(file_.get(), &list));
 }
 
@@ -477,13 +467,13 @@ bool InChildWithFileSizeLimit(rlim_t limit, const std::function<bool()>& body) {
 TEST_F(StoreTest, FailedWritesAreReportedAndTheOldFilesSurvive) {
   WatermarkData w = TextRecord("Old");
   ASSERT_EQ(saveWatermarkData(file_.get(), &w), noErr);
-  const std::string before = ReadBytes(StorePath());
+  const std::string before = ReadText(StorePath());
   auto prefsFile = Str("com.ombrel.print.inputhistory.plist");
   auto prefs = cf::MutableDictionary::Create();
   prefs->set("savedJobNames", List({"a"}).get());
   ASSERT_TRUE(WriteUserPreferences(prefsFile.get(), prefs.get()));
   const std::string prefsPath = root_ + "/prefs/com.ombrel.print.inputhistory.plist";
-  const std::string prefsBefore = ReadBytes(prefsPath);
+  const std::string prefsBefore = ReadText(prefsPath);
 
   EXPECT_TRUE(InChildWithFileSizeLimit(16, [&] {
     WatermarkData n = TextRecord("New");
@@ -496,8 +486,8 @@ TEST_F(StoreTest, FailedWritesAreReportedAndTheOldFilesSurvive) {
         diagnostics_.find("WriteUserPreferences() failed (-36)\n") != std::string::npos;
     return store && pref;
   }));
-  EXPECT_EQ(ReadBytes(StorePath()), before);
-  EXPECT_EQ(ReadBytes(prefsPath), prefsBefore);
+  EXPECT_EQ(ReadText(StorePath()), before);
+  EXPECT_EQ(ReadText(prefsPath), prefsBefore);
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(support_ + "/Ombrel"))
     files.push_back(entry.path().filename().string());
@@ -610,7 +600,7 @@ TEST_F(StoreTest, UserPreferencesAreNeverNullForAMissingOrDamagedFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(path);
-    if (c.bytes) WriteBytes(path, c.bytes);
+    if (c.bytes) WriteText(path, c.bytes);
     auto prefs = CopyUserPreferences(file.get());
     ASSERT_TRUE(prefs);
     EXPECT_EQ(prefs->count(), 0);
@@ -655,7 +645,7 @@ TEST_F(StoreTest, WrittenFilesAreReadByOtherPropertyListReadersWithTheirTypes) {
   ASSERT_TRUE(WriteUserPreferences(Str("prefs.plist").get(), prefs.get()));
 
   const std::string script = root_ + "/check.py";
-  WriteBytes(script, R"(import plistlib, sys
+  WriteText(script, R"(import plistlib, sys
 store, prefs = sys.argv[1], sys.argv[2]
 ints = {"angle", "density", "scale", "units", "fontSize"}
 reals = {"xOffset", "yOffset", "xPos", "yPos"} | {
@@ -741,7 +731,7 @@ TEST_F(StoreTest, BadImportsAreRefusedWholeAndLeaveTheStoreUntouched) {
   ASSERT_EQ(storeFontData(file_.get(), Str("TakenFont").get(),
                           cf::Data::Create(std::vector<std::uint8_t>{1}).get()),
             noErr);
-  const std::string before = ReadBytes(StorePath());
+  const std::string before = ReadText(StorePath());
   auto fresh = ExportOf(TextRecord("Fresh"));
 
   struct Case {
@@ -800,7 +790,7 @@ TEST_F(StoreTest, BadImportsAreRefusedWholeAndLeaveTheStoreUntouched) {
     WatermarkImport result;
     EXPECT_EQ(ImportWatermarks(file_.get(), root.get(), &result), paramErr);
     EXPECT_THAT(result.problem, HasSubstr(c.problem));
-    EXPECT_EQ(ReadBytes(StorePath()), before);
+    EXPECT_EQ(ReadText(StorePath()), before);
   }
 }
 
@@ -816,29 +806,29 @@ TEST_F(StoreTest, ToolListsShowsExportsAndImports) {
   ASSERT_EQ(saveWatermarkData(file_.get(), &picture), noErr);
 
   EXPECT_EQ(run("list"), 0);
-  EXPECT_THAT(ReadBytes(out), HasSubstr("  STRING NOT FOUND\n"));
-  EXPECT_THAT(ReadBytes(out), HasSubstr("Records not in the list:\n  logo.png\n"));
+  EXPECT_THAT(ReadText(out), HasSubstr("  STRING NOT FOUND\n"));
+  EXPECT_THAT(ReadText(out), HasSubstr("Records not in the list:\n  logo.png\n"));
   EXPECT_EQ(run("show logo.png"), 0);
-  EXPECT_THAT(ReadBytes(out), HasSubstr("logo.png: picture watermark\n"));
-  EXPECT_THAT(ReadBytes(out), HasSubstr("  scale = 80\n"));
+  EXPECT_THAT(ReadText(out), HasSubstr("logo.png: picture watermark\n"));
+  EXPECT_THAT(ReadText(out), HasSubstr("  scale = 80\n"));
   EXPECT_EQ(run("show Nothing"), 1);
-  EXPECT_THAT(ReadBytes(out), HasSubstr("no watermark named \"Nothing\""));
+  EXPECT_THAT(ReadText(out), HasSubstr("no watermark named \"Nothing\""));
 
   const std::string exported = root_ + "/site.plist";
   EXPECT_EQ(run("export '" + exported + "' logo.png"), 0);
   UseSupportFolder(root_ + "/other");
   EXPECT_EQ(run("import '" + exported + "'"), 0);
-  EXPECT_THAT(ReadBytes(out), HasSubstr("imported 1 watermarks and 0 font programs"));
+  EXPECT_THAT(ReadText(out), HasSubstr("imported 1 watermarks and 0 font programs"));
   WatermarkData loaded{};
   EXPECT_TRUE(loadWatermarkData(file_.get(), Str("logo.png").get(), &loaded));
 
-  const std::string before = ReadBytes(StorePath());
-  WriteBytes(exported, "<plist><dict><key>x</key></plist>");
+  const std::string before = ReadText(StorePath());
+  WriteText(exported, "<plist><dict><key>x</key></plist>");
   EXPECT_EQ(run("import '" + exported + "'"), 1);
-  EXPECT_THAT(ReadBytes(out), HasSubstr("the store was left untouched"));
-  EXPECT_EQ(ReadBytes(StorePath()), before);
+  EXPECT_THAT(ReadText(out), HasSubstr("the store was left untouched"));
+  EXPECT_EQ(ReadText(StorePath()), before);
   EXPECT_EQ(run("frobnicate"), 2);
-  EXPECT_THAT(ReadBytes(out), HasSubstr("usage: ombrel-watermarks"));
+  EXPECT_THAT(ReadText(out), HasSubstr("usage: ombrel-watermarks"));
 }
 
 }  // namespace
