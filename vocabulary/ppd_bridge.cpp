@@ -85,14 +85,9 @@ cf::Ref<cf::String> PPDCopyCurrentChoice(const print::Ticket* ticket, const char
 
 void PPDSetCurrentChoice(print::Ticket* ticket, const char* mainKeyword, const char* choice) {
   if (!ticket || !mainKeyword || !choice || !*mainKeyword) return;
-  const cf::Dictionary* dict = nullptr;
-  if (ticket->getPPDDict(&dict) != noErr || !dict) return;
-  auto text = cf::String::Create(choice);
-  if (!text) return;
-  auto updated = dict->mutableCopy();
-  if (!updated || !updated->set(mainKeyword, text.get())) return;
-  // The ticket refuses a dictionary with anything but strings; then nothing changes.
-  (void)ticket->setPPDDict(kPPDClientID, updated.get(), false);
+  // In place: a panel sets its choices one by one into a dictionary that may hold many.
+  // Without a PPD dictionary nothing changes.
+  (void)ticket->setPPDChoice(kPPDClientID, mainKeyword, choice);
 }
 
 const char* PPDChoiceForTicketValue(const char* mainKeyword, std::int32_t value) {
