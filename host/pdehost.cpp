@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "host/call_sequence.h"
+#include "host/cups_queue.h"
 #include "host/help_viewer.h"
 #include "host/plugin_loader.h"
 #include "host/ppd_conflicts.h"
+#include "host/print_job.h"
 #include "host/scenario.h"
 #include "platform/cf/file_io.h"
 #include "platform/cf/plist.h"
@@ -22,6 +24,8 @@ constexpr char kUsage[] =
     "usage: pdehost [--plugins DIR] --list\n"
     "       pdehost [--plugins DIR] [--ppd FILE] [--ticket IN.plist] [--out OUT.plist]\n"
     "               [--bundle IDENTIFIER] [--scenario FILE [--screenshots DIR]] [--open-help]\n"
+    "       pdehost [--plugins DIR] --queue NAME [--ticket IN.plist] --out OUT.plist\n"
+    "               [--bundle IDENTIFIER] [--scenario FILE] [--print FILE] [--lp-command]\n"
     "       pdehost [--plugins DIR] --open-help [PAGE[#ANCHOR]] [--bundle IDENTIFIER]\n"
     "       pdehost --help\n"
     "  --plugins      the folder of the plug-in bundles (default: the bundles installed with\n"
@@ -29,6 +33,12 @@ constexpr char kUsage[] =
     "  --list         print each bundle's identifier, factory identifier and API version\n"
     "  --ppd          the current printer's PPD file (default: the sample printer installed\n"
     "                 with pdehost, share/pdehost/ombrel-md4410-full.ppd)\n"
+    "  --queue        the current printer is this CUPS queue, with the PPD its scheduler\n"
+    "                 gives (the scheduler of CUPS_SERVER, or the machine's)\n"
+    "  --print        once the ticket is written, print FILE on the queue with the ticket's\n"
+    "                 choices; progress and the job's number go to standard output\n"
+    "  --lp-command   once the ticket is written, print the lp command line that asks for\n"
+    "                 the same job (without the secure print passcode)\n"
     "  --ticket       a print-settings ticket to start from (XML property list)\n"
     "  --out          where to write the resulting print-settings ticket: a regular file,\n"
     "                 replaced atomically, or - for standard output (the default)\n"
@@ -40,10 +50,13 @@ constexpr char kUsage[] =
     "                 run, or without --ppd the bundle's help page (its start page when no\n"
     "                 PAGE is given)\n"
     "A run writes the ticket only when every extension operation succeeded; otherwise, and\n"
-    "when the scenario cannot be played, it exits with 1 and leaves --out as it was.\n";
+    "when the scenario cannot be played, it exits with 1 and leaves --out as it was. A job\n"
+    "the scheduler does not take exits with 1 too, after the ticket is written.\n";
 
 struct Options {
   std::string plugins, ppd, ticketIn, ticketOut = "-", bundle, scenario, screenshots, helpPage;
+  std::string queue, document;
+  bool lpCommand = false;
   bool list = false;
   bool openHelp = false;
   bool help = false;
@@ -69,6 +82,12 @@ bool Parse(int argc, char** argv, Options* o) {
       if (!value(&o->plugins)) return false;
     } else if (a == "--ppd") {
       if (!value(&o->ppd)) return false;
+    } else if (a == "--queue") {
+      if (!value(&o->queue)) return false;
+    } else if (a == "--print") {
+      if (!value(&o->document)) return false;
+    } else if (a == "--lp-command") {
+      o->lpCommand = true;
     } else if (a == "--ticket") {
       if (!value(&o->ticketIn)) return false;
     } else if (a == "--out") {
@@ -91,8 +110,22 @@ bool Parse(int argc, char** argv, Options* o) {
     std::fprintf(stderr, "pdehost: --screenshots needs --scenario\n");
     return false;
   }
-  if (!o->helpPage.empty() && !o->ppd.empty()) {
-    std::fprintf(stderr, "pdehost: a help page is opened without --ppd\n");
+  if (!o->queue.empty() && !o->ppd.empty()) {
+    std::fprintf(stderr, "pdehost: --queue and --ppd both name the printer; give one\n");
+    return false;
+  }
+  if ((!o->document.empty() || o->lpCommand) && o->queue.empty()) {
+    std::fprintf(stderr, "pdehost: --print and --lp-command need --queue\n");
+    return false;
+  }
+  if ((!o->document.empty() || o->lpCommand) && o->ticketOut == "-") {
+    std::fprintf(stderr,
+                 "pdehost: --print and --lp-command write to standard output; give the ticket "
+                 "a file with --out\n");
+    return false;
+  }
+  if (!o->helpPage.empty() && (!o->ppd.empty() || !o->queue.empty())) {
+    std::fprintf(stderr, "pdehost: a help page is opened without --ppd or --queue\n");
     return false;
   }
   return true;
@@ -181,6 +214,43 @@ void ReportConflicts(const std::string& ppd, const print::Ticket& settings) {
                  c.option1.c_str(), c.choice1.c_str(), c.option2.c_str(), c.choice2.c_str());
 }
 
+// The ticket as a job on the queue: the lp line that asks for it, and the job itself.
+int PrintOnQueue(host::CupsQueue& queue, const print::Ticket& settings, const Options& options) {
+  std::string error;
+  host::QueueSupport support;
+  host::PrintJob job;
+  if (!queue.support(&support, &error) ||
+      !host::MakePrintJob(settings, options.ppd, support,
+                          options.document.empty() ? "untitled" : options.document, &job, &error)) {
+    std::fprintf(stderr, "pdehost: %s: %s\n", queue.name().c_str(), error.c_str());
+    return 1;
+  }
+  for (const std::string& line : job.leftOut)
+    std::fprintf(stderr, "pdehost: %s: %s\n", queue.name().c_str(), line.c_str());
+  if (options.lpCommand) {
+    if (!job.password.empty())
+      std::fprintf(stderr,
+                   "pdehost: the lp line leaves out the secure print passcode: lp would show "
+                   "it to everyone who lists the machine's processes\n");
+    std::printf("%s\n", host::LpCommandLine(queue.name(), job, options.document).c_str());
+  }
+  if (options.document.empty()) return 0;
+  int jobID = 0;
+  const bool sent = queue.submit(
+      job, options.document,
+      [](const std::string& line) {
+        std::printf("pdehost: %s\n", line.c_str());
+        std::fflush(stdout);
+      },
+      &jobID, &error);
+  if (!sent) {
+    std::fprintf(stderr, "pdehost: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("job-id %d\n", jobID);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,10 +265,19 @@ int main(int argc, char** argv) {
   }
   if (options.plugins.empty()) options.plugins = DefaultPlugInFolder();
   // A ticket only ever replaces a regular file: say so before anything runs.
-  if (!options.list && !(options.ppd.empty() && options.openHelp)) {
+  const bool helpOnly = options.ppd.empty() && options.queue.empty() && options.openHelp;
+  if (!options.list && !helpOnly) {
     if (const OSStatus err = cf::ResolveOutputPath(options.ticketOut, nullptr);
         err != noErr && options.ticketOut != "-") {
       std::fprintf(stderr, "pdehost: %s\n", cf::OutputErrorText(options.ticketOut, err).c_str());
+      return 1;
+    }
+  }
+  // The document is checked before anything runs, so a job is never half made.
+  if (!options.document.empty()) {
+    std::string error;
+    if (!host::CanReadDocument(options.document, &error)) {
+      std::fprintf(stderr, "pdehost: %s\n", error.c_str());
       return 1;
     }
   }
@@ -230,7 +309,16 @@ int main(int argc, char** argv) {
   const bool loadFailed = options.bundle.empty() && !loaded.errors.empty();
 
   SetUpHelp(options.openHelp);
-  if (options.ppd.empty() && options.openHelp) return OpenHelp(chosen, options);
+  if (helpOnly) return OpenHelp(chosen, options);
+  std::unique_ptr<host::CupsQueue> queue;
+  if (!options.queue.empty()) {
+    std::string error;
+    queue = host::CupsQueue::Open(options.queue, &error);
+    if (!queue || !queue->fetchPPD(&options.ppd, &error)) {
+      std::fprintf(stderr, "pdehost: %s\n", error.c_str());
+      return 1;
+    }
+  }
   if (options.ppd.empty()) options.ppd = DefaultPrinterPPD();
 
   if (FILE* f = std::fopen(options.ppd.c_str(), "r")) {
@@ -243,6 +331,7 @@ int main(int argc, char** argv) {
   print::Session session;
   std::string name = options.ppd.substr(options.ppd.find_last_of('/') + 1);
   if (auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+  if (queue) name = queue->name();
   session.setCurrentPrinter({name, options.ppd});
   if (!options.ticketIn.empty()) {
     OSStatus status = noErr;
@@ -314,5 +403,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pdehost: %s\n", cf::OutputErrorText(options.ticketOut, err).c_str());
     return 1;
   }
+  if (queue && (options.lpCommand || !options.document.empty()))
+    return PrintOnQueue(*queue, *settings, options);
   return 0;
 }

@@ -1,22 +1,12 @@
 #include "host/ppd_conflicts.h"
 
-#include <cups/ppd.h>
 #include <strings.h>
 
-#include <memory>
+#include "host/cups_handles.h"
 
 namespace host {
 
 namespace {
-
-struct PPDCloser {
-  void operator()(ppd_file_t* ppd) const { ppdClose(ppd); }
-};
-
-// libcups' strings may be null.
-std::string Text(const char* s) {
-  return s ? s : "";
-}
 
 // Whether the option's marked choice is one the constraint names: the choice itself, or
 // for a constraint without a choice any choice that does not turn the option off.
@@ -24,7 +14,7 @@ bool Matches(ppd_file_t* ppd, const char* option, const char* choice, std::strin
   if (!option || !*option) return false;
   const ppd_choice_t* m = ppdFindMarkedChoice(ppd, option);
   if (!m) return false;
-  *marked = Text(m->choice);
+  *marked = CupsText(m->choice);
   if (choice && *choice) return strcasecmp(m->choice, choice) == 0;
   return strcasecmp(m->choice, "None") != 0 && strcasecmp(m->choice, "False") != 0 &&
          strcasecmp(m->choice, "Off") != 0;
@@ -35,11 +25,11 @@ bool Matches(ppd_file_t* ppd, const char* option, const char* choice, std::strin
 bool FindPPDConflicts(const std::string& ppdPath, const cf::Dictionary* choices,
                       std::vector<PPDConflict>* conflicts, std::string* error) {
   conflicts->clear();
-  std::unique_ptr<ppd_file_t, PPDCloser> ppd(ppdOpenFile(ppdPath.c_str()));
+  PPDFile ppd(ppdOpenFile(ppdPath.c_str()));
   if (!ppd) {
     int line = 0;
     const ppd_status_t status = ppdLastError(&line);
-    *error = ppdPath + ": the PPD cannot be read (" + Text(ppdErrorString(status)) + ", line " +
+    *error = ppdPath + ": the PPD cannot be read (" + CupsText(ppdErrorString(status)) + ", line " +
              std::to_string(line) + ")";
     return false;
   }
