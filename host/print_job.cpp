@@ -156,8 +156,12 @@ void AddMedia(ppd_file_t* ppd, const QueueSupport& queue, PrintJob* job) {
     ppdMarkDefaults(ppd);
     if (const ppd_size_t* s = ppdPageSize(ppd, size.empty() ? nullptr : size.c_str());
         s && s->width > 0 && s->length > 0) {
-      job->mediaWidth = static_cast<int>(std::lround(s->width * 2540.0 / 72.0));
-      job->mediaLength = static_cast<int>(std::lround(s->length * 2540.0 / 72.0));
+      // A PPD rounds a size to whole points; the standard's size is the one it stands for.
+      const int width = static_cast<int>(std::lround(s->width * 2540.0 / 72.0));
+      const int length = static_cast<int>(std::lround(s->length * 2540.0 / 72.0));
+      const pwg_media_t* standard = pwgMediaForSize(width, length);
+      job->mediaWidth = standard ? standard->width : width;
+      job->mediaLength = standard ? standard->length : length;
     }
   }
   if (Lists(queue.mediaColMembers, "media-type"))

@@ -10,3 +10,8 @@ target_compile_definitions(cups_print_test PRIVATE PDEHOST="$<TARGET_FILE:pdehos
 target_compile_options(cups_print_test PRIVATE -Wno-deprecated-declarations)
 add_dependencies(cups_print_test pdehost ombrelfeatures)
 
+
+# The ticket as a job, without a scheduler.
+ombrel_test(print_job_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/print_job_test.cpp
+            LIBS ombrel_host ombrel_print)
+target_include_directories(print_job_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/cf)
