@@ -7,6 +7,7 @@
 #include "platform/cf/locale.h"
 #include "platform/toolkit/layout.h"
 #include "platform/toolkit/modal.h"
+#include "platform/toolkit/script.h"
 #include "toolkit_fixture.h"
 
 class ControlsTest : public ToolkitTest {
