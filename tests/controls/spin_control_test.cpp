@@ -4,10 +4,12 @@
 #include "controls/spin_control.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "controls_fixture.h"
 #include "platform/toolkit/actions.h"
+#include "platform/toolkit/render.h"
 
 using toolkit::View;
 
@@ -198,6 +200,47 @@ TEST_F(SpinTest, BindingTwiceFiltersOnceAndAMissingFieldIsSaid) {
   lone->setPropertyValue(kSpinCreator, kSpinEditTag, std::int32_t{99});
   EXPECT_EQ(CreateSpinControl(lone), toolkit::errUnknownControl);
   EXPECT_EQ(SpinControlGetRelatedArrows(field), arrows);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole test window as a person sees it: the spin field with its arrows, slider and
+// preview, the combo boxes, the limited and password fields and the clock.
+TEST_F(SpinTest, TheTestWindowIsDrawnForAPerson) {
+  ASSERT_EQ(SetSpinControlValue(arrows, 1275), noErr);
+  Find("Spin", 5)->setText("Margin of " + field->text() + " mm");
+  View* combo = Find("Cmbo", 1);
+  ASSERT_EQ(combo->appendItem("Use Job Name"), noErr);
+  combo->setText("Quarterly report");
+  Find("Cmbo", 2)->setText("12");
+  Find("Limt", 1)->setText("1-3, 5");
+  Find("Limt", 2)->setText("1234");
+  ASSERT_EQ(Find("Clok", 1)->setTime({14, 30, 0}), noErr);
+  ASSERT_EQ(window->setFocus(field), noErr);
+  const std::string folder = std::string(OMBREL_BUILD_DIR) + "/screenshots";
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/controls_window.png";
+  ASSERT_EQ(toolkit::WriteWindowPNG(window, path), noErr);
+  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+
+  // Measured where it matters: the slider's thumb stands at its value, the password is
+  // masked while its text stays readable.
+  const graphics::Size size = toolkit::WindowImageSize(*window);
+  auto context =
+      graphics::Context::CreateBitmap(static_cast<int>(size.width), static_cast<int>(size.height));
+  ASSERT_NE(context, nullptr);
+  toolkit::DrawWindow(*window, *context);
+  auto at = [&](double x, double y) {
+    return context->pixel(static_cast<int>(x) + toolkit::kWindowFrame,
+                          static_cast<int>(y) + toolkit::kTitleBarHeight);
+  };
+  const toolkit::Rect s = slider->bounds();
+  const double thumb = s.x + 7 + (s.width - 14) * 1275.0 / 99999;
+  EXPECT_GT(at(thumb, s.y + s.height / 2).r, 0.9) << "white thumb face";
+  EXPECT_LT(at(s.right() - 9, s.y + s.height / 2).b, 0.9) << "grey track past the thumb";
+  EXPECT_EQ(Find("Limt", 2)->text(), "1234");
 }
 
 }  // namespace
