@@ -85,6 +85,10 @@ OSStatus PrintDialog::PopupHit(toolkit::EventHandlerCallRef, toolkit::Event*, vo
 // refused with a beep and leaves the field as it was.
 OSStatus PrintDialog::CopiesInput(toolkit::EventHandlerCallRef, toolkit::Event* e, void* data) {
   const View* field = static_cast<PrintDialog*>(data)->copies_;
+  // Backspace and Delete come as text input too; editing keys are never refused.
+  if (e->text.size() == 1 &&
+      (e->text[0] == toolkit::kBackspaceCharCode || e->text[0] == toolkit::kDeleteCharCode))
+    return toolkit::eventNotHandledErr;
   const bool digits = !e->text.empty() && std::all_of(e->text.begin(), e->text.end(),
                                                       [](char c) { return c >= '0' && c <= '9'; });
   const auto [start, end] = field->selection();

@@ -1,7 +1,5 @@
 #include "watermark/watermark_store.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <cstring>
 
 #include "platform/cf/diagnostics.h"
+#include "platform/cf/dictionary_file.h"
 #include "platform/cf/file_io.h"
 #include "platform/cf/plist.h"
 #include "platform/system/folders.h"
@@ -34,15 +33,8 @@ void Say(std::string_view caller, std::string_view text) {
 }
 
 // A file argument names a file in its folder and can never reach outside it.
-bool IsPlainFileName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+using cf::IsFolder;
+using cf::IsPlainFileName;
 
 // Every user who may print saves watermarks into the same folder: it is made writable by
 // its group, and set-group-ID so the files made in it take the folder's group (the one an
@@ -81,87 +73,23 @@ std::string StorePath(std::string_view caller, const cf::String* file) {
   return path;
 }
 
-enum class StoreState { kPresent, kMissing, kUnreadable, kDamaged };
-
-struct StoreRead {
-  StoreState state = StoreState::kMissing;
-  cf::Ref<cf::Object> root;
-  std::string reason;  // the parser's, for a damaged store
-};
-
-// Reads and parses the store at path without a word on standard error.
-StoreRead ReadStoreQuietly(const std::string& path) {
-  StoreRead read;
-  std::vector<std::uint8_t> bytes;
-  const OSStatus err = cf::ReadWholeFile(path, &bytes);
-  if (err == fnfErr) return read;
-  if (err != noErr) {
-    read.state = StoreState::kUnreadable;
-    return read;
-  }
-  read.root = cf::PropertyListCreateFromXMLData(bytes, &read.reason);
-  read.state = read.root ? StoreState::kPresent : StoreState::kDamaged;
-  return read;
-}
+using cf::PropertyListFileState;
 
 // Reads and parses the store at path; a store that cannot be read or does not parse is
 // reported, with the parser's reason.
-StoreRead ReadStore(const std::string& path) {
-  StoreRead read = ReadStoreQuietly(path);
-  if (read.state == StoreState::kUnreadable)
+void ReportRead(const std::string& path, const cf::PropertyListFileRead& read) {
+  if (read.state == PropertyListFileState::kUnreadable)
     cf::Diagnose("CopyXMLData(): " + path + ": cannot be read\n");
-  if (read.state == StoreState::kDamaged)
+  if (read.state == PropertyListFileState::kDamaged)
     cf::Diagnose("CopyXMLData()::CFPropertyListCreateFromXMLData() error: " + path + ": " +
                  read.reason + "\n");
-  return read;
 }
 
-// Holds an advisory lock on a file beside the store, in the same folder, for one
-// read-modify-write. The store itself cannot carry the lock, as every write replaces it
-// with a new file.
-class StoreLock {
- public:
-  explicit StoreLock(const std::string& storePath) {
-    const std::string path = storePath + ".lock";
-    // Read-only is enough for flock, so a lock file made by another user still serves;
-    // one made here gets the store's mode whatever the umask, so the others can open it.
-    fd_ =
-        ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kSharedFileMode);
-    if (fd_ >= 0) {
-      if (::fchmod(fd_, kSharedFileMode) != 0) {
-        error_ = errno;
-        ::close(fd_);
-        fd_ = -1;
-        return;
-      }
-    } else if (errno == EEXIST) {
-      fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    }
-    if (fd_ < 0) {
-      error_ = errno;
-      return;
-    }
-    int rc;
-    do rc = ::flock(fd_, LOCK_EX);
-    while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-      error_ = errno;
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~StoreLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  StoreLock(const StoreLock&) = delete;
-  StoreLock& operator=(const StoreLock&) = delete;
-  bool held() const { return fd_ >= 0; }
-  int error() const { return error_; }
-
- private:
-  int fd_ = -1;
-  int error_ = 0;
-};
+cf::PropertyListFileRead ReadStore(const std::string& path) {
+  cf::PropertyListFileRead read = cf::ReadPropertyListFile(path);
+  ReportRead(path, read);
+  return read;
+}
 
 enum class FieldKind { kString, kFloat32, kFloat64, kInt32 };
 
@@ -355,59 +283,40 @@ OSStatus UpdateWatermarkStore(std::string_view caller, const cf::String* file, b
                               const StoreEdit& edit) {
   const std::string path = StorePath(caller, file);
   if (path.empty()) return fnfErr;
-  StoreLock lock(path);
-  if (!lock.held()) {
-    Say(caller, "cannot lock " + path + ".lock (" + std::strerror(lock.error()) + ")");
-    return ioErr;
-  }
-  StoreRead read = ReadStore(path);
-  cf::Ref<cf::MutableDictionary> root;
-  bool damaged = read.state == StoreState::kDamaged;
-  if (read.state == StoreState::kUnreadable) {
-    Say(caller, "the store " + path + " exists but cannot be read; it was left unchanged");
-    return ioErr;
-  }
-  if (read.state == StoreState::kPresent) {
-    root = cf::Ref<cf::MutableDictionary>::Retained(
-        cf::CastMutable<cf::MutableDictionary>(read.root.get()));
-    if (!root) {
-      cf::Diagnose("CopyXMLData(): " + path + ": the root is not a dictionary\n");
-      damaged = true;
+  auto report = [&](const cf::DictionaryFileReport& r) {
+    switch (r.kind) {
+      case cf::DictionaryFileReport::kLockFailed:
+        Say(caller, "cannot lock " + path + ".lock (" + std::strerror(r.error) + ")");
+        break;
+      case cf::DictionaryFileReport::kRead:
+        ReportRead(path, *r.read);
+        if (r.read->state == PropertyListFileState::kUnreadable)
+          Say(caller, "the store " + path + " exists but cannot be read; it was left unchanged");
+        if (r.notADictionary)
+          cf::Diagnose("CopyXMLData(): " + path + ": the root is not a dictionary\n");
+        break;
+      case cf::DictionaryFileReport::kAsideFailed:
+        Say(caller, "cannot keep the damaged store " + path + " aside; it was left unchanged");
+        break;
+      case cf::DictionaryFileReport::kSetAside:
+        // The user's watermarks may still be recovered from the damaged file by hand.
+        Say(caller, "the store " + path + " could not be read as a property list; kept it as " +
+                        r.aside + " and started a new store");
+        break;
+      case cf::DictionaryFileReport::kWriteFailed:
+        Say(caller, "cannot write the store (" + std::to_string(r.status) + "): " + r.reason);
+        break;
     }
-  }
-  if (!root) {
-    if (!startIfMissing) return fnfErr;
-    root = cf::MutableDictionary::Create();
-  }
-  const OSStatus edited = edit(*root);
-  if (edited == kStoreUnchanged) return noErr;
-  if (edited != noErr) return edited;
-  if (damaged) {
-    // The user's watermarks may still be recovered from the damaged file by hand; it is
-    // never simply overwritten.
-    std::string aside;
-    if (cf::SetAsideDamagedFile(path, &aside) != noErr) {
-      Say(caller, "cannot keep the damaged store " + path + " aside; it was left unchanged");
-      return ioErr;
-    }
-    Say(caller, "the store " + path + " could not be read as a property list; kept it as " + aside +
-                    " and started a new store");
-  }
-  std::string reason;
-  const OSStatus written = cf::PropertyListWriteToFile(root.get(), path, &reason, kSharedFileMode);
-  if (written != noErr) {
-    Say(caller, "cannot write the store (" + std::to_string(written) + "): " + reason);
-    return written;
-  }
-  return noErr;
+  };
+  return cf::UpdateDictionaryFile(path, kSharedFileMode, startIfMissing, edit, report);
 }
 
 cf::Ref<cf::MutableDictionary> CopyWatermarkStoreRoot(std::string_view caller,
                                                       const cf::String* file) {
   const std::string path = StorePath(caller, file);
   if (path.empty()) return nullptr;
-  StoreRead read = ReadStore(path);
-  if (read.state != StoreState::kPresent) return nullptr;
+  cf::PropertyListFileRead read = ReadStore(path);
+  if (read.state != PropertyListFileState::kPresent) return nullptr;
   auto root = cf::Ref<cf::MutableDictionary>::Retained(
       cf::CastMutable<cf::MutableDictionary>(read.root.get()));
   if (!root) cf::Diagnose("CopyXMLData(): " + path + ": the root is not a dictionary\n");
@@ -423,17 +332,17 @@ OSStatus ReadWatermarkStore(const cf::String* file, cf::Ref<cf::MutableDictionar
   const std::string at = StorePathOf(file, false, &why);
   if (path) *path = at;
   if (at.empty()) return paramErr;
-  StoreRead read = ReadStoreQuietly(at);
+  cf::PropertyListFileRead read = cf::ReadPropertyListFile(at);
   switch (read.state) {
-    case StoreState::kMissing:
+    case PropertyListFileState::kMissing:
       return fnfErr;
-    case StoreState::kUnreadable:
+    case PropertyListFileState::kUnreadable:
       why = at + ": cannot be read";
       return ioErr;
-    case StoreState::kDamaged:
+    case PropertyListFileState::kDamaged:
       why = at + ": not a property list (" + read.reason + ")";
       return coreFoundationUnknownErr;
-    case StoreState::kPresent:
+    case PropertyListFileState::kPresent:
       break;
   }
   *root = cf::Ref<cf::MutableDictionary>::Retained(
@@ -454,8 +363,8 @@ cf::Ref<cf::String> CopyPreferenceFileURL(const cf::String* file) {
 cf::Ref<cf::Object> CopyXMLData(const cf::String* file) {
   const std::string path = StorePath("CopyXMLData", file);
   if (path.empty()) return nullptr;
-  StoreRead read = ReadStore(path);
-  return read.state == StoreState::kPresent ? read.root : nullptr;
+  cf::PropertyListFileRead read = ReadStore(path);
+  return read.state == PropertyListFileState::kPresent ? read.root : nullptr;
 }
 
 bool loadWatermarkList(const cf::String* file, cf::Ref<cf::MutableArray>* list) {
@@ -636,60 +545,4 @@ OSStatus CreateDefaultWatermarks(const cf::Bundle* bundle) {
         root.set(kWatermarkListKey, list.get());
         return noErr;
       });
-}
-
-namespace {
-
-std::string PreferencesPath(std::string_view caller, const cf::String* file) {
-  if (!file || !IsPlainFileName(file->view())) {
-    Say(caller, "the preference file name " + (file ? Quoted(file->view()) : "(null)") +
-                    " is not a plain file name");
-    return {};
-  }
-  const std::string folder = sys::UserPreferencesFolderPath();
-  if (folder.empty() || !IsFolder(folder)) return {};
-  return folder + "/" + file->str();
-}
-
-}  // namespace
-
-cf::Ref<cf::MutableDictionary> CopyUserPreferences(const cf::String* file) {
-  const std::string path = PreferencesPath("CopyUserPreferences", file);
-  if (path.empty()) return nullptr;
-  OSStatus status = noErr;
-  std::string reason;
-  auto value = cf::PropertyListCreateFromFile(path, &status, &reason);
-  if (auto dict = cf::CastMutable<cf::MutableDictionary>(value.get()))
-    return cf::Ref<cf::MutableDictionary>::Retained(dict);
-  if (value) reason = path + ": the root is not a dictionary";
-  if (status != fnfErr) Say("CopyUserPreferences", reason + "; starting from empty preferences");
-  return cf::MutableDictionary::Create();
-}
-
-bool WriteUserPreferences(const cf::String* file, const cf::Object* plist) {
-  const std::string path = PreferencesPath("WriteUserPreferences", file);
-  OSStatus err = path.empty() ? fnfErr : (plist ? noErr : paramErr);
-  if (err == noErr) {
-    // A file that the next read would not take as preferences is kept aside, not lost.
-    OSStatus status = noErr;
-    auto existing = cf::PropertyListCreateFromFile(path, &status, nullptr);
-    if (status == ioErr) {
-      err = ioErr;
-    } else if (status != fnfErr && !cf::Cast<cf::Dictionary>(existing.get())) {
-      std::string aside;
-      err = cf::SetAsideDamagedFile(path, &aside);
-      if (err == noErr)
-        Say("WriteUserPreferences",
-            path + " could not be read as preferences; kept it as " + aside);
-    }
-  }
-  if (err == noErr) {
-    std::string reason;
-    err = cf::PropertyListWriteToFile(plist, path, &reason);
-  }
-  if (err != noErr) {
-    cf::Diagnose("WriteUserPreferences() failed (" + std::to_string(err) + ")\n");
-    return false;
-  }
-  return true;
 }

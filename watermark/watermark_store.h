@@ -18,6 +18,7 @@
 #include "platform/cf/bundle.h"
 #include "platform/cf/containers.h"
 #include "platform/cf/status.h"
+#include "watermark/user_preferences.h"
 #include "watermark/watermark_data.h"
 
 inline constexpr char kWatermarkStoreFile[] = "com.ombrel.printing.watermarks.plist";
@@ -83,14 +84,3 @@ bool loadFontData(const cf::String* file, const cf::String* fontName, cf::Mutabl
 // Localizable table ("STRING NOT FOUND" when missing or without a bundle), and the list
 // of their names into the watermark store. Returns noErr or the first failure.
 [[nodiscard]] OSStatus CreateDefaultWatermarks(const cf::Bundle* bundle);
-
-// The property list in file (a plain file name) of the user's preferences folder, with
-// mutable containers and leaves; a new empty dictionary when the file is missing, cannot
-// be read or holds no dictionary. Returns a new reference; null only when the
-// preferences folder is not found or file is not a plain name.
-cf::Ref<cf::MutableDictionary> CopyUserPreferences(const cf::String* file);
-
-// Writes plist as XML into file of the user's preferences folder, keeping a file that
-// does not parse aside as NAME.damaged first. True on success; on failure says so on
-// standard error and returns false.
-bool WriteUserPreferences(const cf::String* file, const cf::Object* plist);

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "platform/cf/containers.h"
+#include "platform/cf/dictionary_file.h"
 #include "platform/cf/status.h"
 #include "watermark/watermark_data.h"
 
 // Returned by an edit that found nothing to change: the store is not rewritten.
-inline constexpr OSStatus kStoreUnchanged = 1;
+inline constexpr OSStatus kStoreUnchanged = cf::kDictionaryFileUnchanged;
 
 using StoreEdit = std::function<OSStatus(cf::MutableDictionary& root)>;
 

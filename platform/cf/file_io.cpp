@@ -20,6 +20,16 @@ struct Fd {
 };
 }  // namespace
 
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 OSStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
   if (!bytes) return paramErr;
   Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};

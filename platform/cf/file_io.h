@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cf/status.h"
@@ -43,6 +44,12 @@ std::string OutputErrorText(const std::string& path, OSStatus err);
 // path + ".damaged", or ".damaged.1", ".damaged.2" ... so an earlier one is never
 // overwritten. The new name goes to *aside. Returns noErr, fnfErr or ioErr.
 [[nodiscard]] OSStatus SetAsideDamagedFile(const std::string& path, std::string* aside);
+
+// True for a name that stays inside the folder it is looked up in: not empty, not "."
+// or "..", without "/" or NUL.
+bool IsPlainFileName(std::string_view name);
+// True when path names a folder (a link to one counts).
+bool IsFolder(const std::string& path);
 
 // Creates the folder and its missing parents. Returns noErr or ioErr.
 [[nodiscard]] OSStatus CreateFolder(const std::string& path);

@@ -33,10 +33,25 @@ Locale Make(std::string id) {
   UErrorCode status = U_ZERO_ERROR;
   icu::DecimalFormatSymbols symbols(icuLocale, status);
   locale.decimalSeparator = ".";
+  locale.minusSign = "-";
+  for (int d = 0; d < 10; ++d) locale.digits[d] = std::string(1, static_cast<char>('0' + d));
   if (U_SUCCESS(status)) {
-    std::string sep;
-    symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol).toUTF8String(sep);
-    if (!sep.empty()) locale.decimalSeparator = sep;
+    auto symbol = [&](icu::DecimalFormatSymbols::ENumberFormatSymbol which, std::string* out) {
+      std::string text;
+      symbols.getSymbol(which).toUTF8String(text);
+      if (!text.empty()) *out = text;
+    };
+    symbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol, &locale.decimalSeparator);
+    symbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol, &locale.groupingSeparator);
+    symbol(icu::DecimalFormatSymbols::kMinusSignSymbol, &locale.minusSign);
+    symbol(icu::DecimalFormatSymbols::kZeroDigitSymbol, &locale.digits[0]);
+    static constexpr icu::DecimalFormatSymbols::ENumberFormatSymbol kDigits[] = {
+        icu::DecimalFormatSymbols::kOneDigitSymbol,   icu::DecimalFormatSymbols::kTwoDigitSymbol,
+        icu::DecimalFormatSymbols::kThreeDigitSymbol, icu::DecimalFormatSymbols::kFourDigitSymbol,
+        icu::DecimalFormatSymbols::kFiveDigitSymbol,  icu::DecimalFormatSymbols::kSixDigitSymbol,
+        icu::DecimalFormatSymbols::kSevenDigitSymbol, icu::DecimalFormatSymbols::kEightDigitSymbol,
+        icu::DecimalFormatSymbols::kNineDigitSymbol};
+    for (int d = 1; d < 10; ++d) symbol(kDigits[d - 1], &locale.digits[d]);
   }
   status = U_ZERO_ERROR;
   const UMeasurementSystem system =

@@ -13,6 +13,9 @@ struct Locale {
   std::string identifier;         // ICU form, such as "de_DE"
   std::string language;           // such as "de"
   std::string decimalSeparator;   // such as ","
+  std::string groupingSeparator;  // such as "." (de) or "," (en); may be empty
+  std::string minusSign;          // "-", or the locale's own sign (U+2212 ...)
+  std::string digits[10];         // the locale's digits zero to nine, as it writes them
   std::string measurementSystem;  // "Metric", "U.S." or "U.K."
 };
 

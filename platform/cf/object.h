@@ -21,7 +21,8 @@ enum class TypeID : int {
   Array,
   Dictionary,
   UUID,
-  Bundle
+  Bundle,
+  CharacterSet
 };
 
 class Object {

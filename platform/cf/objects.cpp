@@ -97,13 +97,17 @@ bool String::equals(const Object& other) const {
   return text_ == static_cast<const String&>(other).text_;
 }
 
-std::size_t String::length() const {
+std::size_t UTF16Length(std::string_view utf8) {
   std::size_t units = 0;
-  for (unsigned char c : text_) {
+  for (unsigned char c : utf8) {
     if ((c & 0xC0) != 0x80) ++units;  // a lead byte starts a code point
     if (c >= 0xF0) ++units;           // outside the basic plane: a surrogate pair
   }
   return units;
+}
+
+std::size_t String::length() const {
+  return UTF16Length(text_);
 }
 
 Ref<MutableString> MutableString::Create(std::string_view utf8) {

@@ -54,6 +54,10 @@ bool IsValidUTF8(std::string_view bytes);
 std::size_t ValidUTF8Length(std::string_view bytes);
 // Appends the code point as UTF-8; surrogates and values past U+10FFFF become U+FFFD.
 void AppendUTF8(std::string& out, std::uint32_t codePoint);
+// The length of UTF-8 text in UTF-16 code units, the unit in which the platform counts
+// characters: one per code point, two outside the basic plane. Meant for well-formed
+// text; stray bytes never make the count exceed the number of bytes.
+std::size_t UTF16Length(std::string_view utf8);
 
 // Number types of the platform; a number remembers the type it was made with.
 enum NumberType : std::int32_t {

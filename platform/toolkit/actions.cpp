@@ -1,5 +1,7 @@
 #include "platform/toolkit/actions.h"
 
+#include <algorithm>
+
 #include "platform/toolkit/modal.h"
 #include "platform/toolkit/utf8.h"
 
@@ -121,7 +123,7 @@ OSStatus ClickTab(View* tabControl, std::int32_t tab) {
 }
 
 OSStatus TypeText(View* field, std::string_view utf8) {
-  if (!field || field->kind() != ViewKind::kEditText) return paramErr;
+  if (!field || !field->isTextField()) return paramErr;
   if (!Reachable(field)) return errControlDisabled;
   Window* window = field->window();
   if (OSStatus err = window->setFocus(field)) return err;
@@ -131,6 +133,101 @@ OSStatus TypeText(View* field, std::string_view utf8) {
     at += n;
   }
   return noErr;
+}
+
+OSStatus SendTextInput(Window* window, std::string_view utf8, char32_t character,
+                       std::uint32_t modifiers) {
+  if (!window || !Application::Get().owns(window)) return errInvalidWindowRef;
+  View* focus = window->focus();
+  Event text;
+  text.eventClass = kEventClassTextInput;
+  text.kind = kEventTextInputUnicodeForKeyEvent;
+  text.text = utf8;
+  text.character = character;
+  text.modifiers = modifiers;
+  text.window = window;
+  text.control = focus && focus->isTextField() ? focus : nullptr;
+  if (text.control) {
+    // A field takes what reaches it: an editing key edits, anything else is inserted as
+    // it stands (a handler may have changed it on the way).
+    text.standard = [field = text.control](Event& e) -> OSStatus {
+      if (!IsEventTargetAlive(field)) return eventNotHandledErr;
+      if (e.text.size() == 1 && (e.text[0] == kBackspaceCharCode || e.text[0] == kDeleteCharCode)) {
+        field->deleteText(e.text[0] == kBackspaceCharCode);
+      } else {
+        field->insertText(e.text);
+      }
+      return noErr;
+    };
+  }
+  EventTarget* target = focus ? static_cast<EventTarget*>(focus) : window;
+  const OSStatus result = SendEventToEventTarget(&text, target);
+  if (result != eventNotHandledErr) return result;
+  return RunStandardBehavior(&text);
+}
+
+OSStatus PasteText(View* field, std::string_view utf8) {
+  if (!field || !field->isTextField()) return paramErr;
+  if (!Reachable(field)) return errControlDisabled;
+  Window* window = field->window();
+  if (OSStatus err = window->setFocus(field)) return err;
+  if (window->focus() != field) return noErr;  // a focus handler sent the focus elsewhere
+  if (utf8.empty()) return noErr;
+  return UserResult(SendTextInput(window, utf8, CharacterAt(utf8, 0), 0));
+}
+
+OSStatus HoldLittleArrow(View* arrows, ControlPartCode part, int steps) {
+  if (!arrows || arrows->kind() != ViewKind::kLittleArrows || steps < 1) return paramErr;
+  if (part != kControlUpButtonPart && part != kControlDownButtonPart) return paramErr;
+  if (!Reachable(arrows)) return errControlDisabled;
+  Window* window = arrows->window();
+  for (int i = 0; i < steps; ++i) {
+    if (ControlActionProc proc = arrows->actionProc()) {
+      proc(arrows, part);
+      // The routine may have closed the window.
+      if (!Application::Get().owns(window) || !IsEventTargetAlive(arrows)) return noErr;
+    } else {
+      const std::int64_t step = arrows->increment() > 0 ? arrows->increment() : 1;
+      const std::int64_t next = arrows->value() + (part == kControlUpButtonPart ? step : -step);
+      arrows->setValue(static_cast<std::int32_t>(
+          std::clamp<std::int64_t>(next, arrows->minimum(), arrows->maximum())));
+    }
+  }
+  return UserResult(SendControlHit(arrows));
+}
+
+OSStatus MoveSlider(View* slider, std::span<const std::int32_t> positions) {
+  if (!slider || slider->kind() != ViewKind::kSlider || positions.empty()) return paramErr;
+  if (!Reachable(slider)) return errControlDisabled;
+  Window* window = slider->window();
+  for (const std::int32_t position : positions) {
+    slider->setValue(position);
+    if (ControlActionProc proc = slider->actionProc()) {
+      proc(slider, kControlIndicatorPart);
+      if (!Application::Get().owns(window) || !IsEventTargetAlive(slider)) return noErr;
+    }
+  }
+  return UserResult(SendControlHit(slider));
+}
+
+OSStatus ChooseComboBoxItem(View* combo, std::int32_t index) {
+  if (!combo || combo->kind() != ViewKind::kComboBox) return paramErr;
+  if (index < 0 || static_cast<std::size_t>(index) >= combo->items().size()) return paramErr;
+  if (!Reachable(combo)) return errControlDisabled;
+  combo->setText(combo->items()[static_cast<std::size_t>(index)]);
+  Event chosen;
+  chosen.eventClass = kEventClassHIComboBox;
+  chosen.kind = kEventComboBoxListItemSelected;
+  chosen.control = combo;
+  chosen.window = combo->window();
+  return UserResult(SendEventToEventTarget(&chosen, combo));
+}
+
+OSStatus ChangeClockTime(View* clock, const View::TimeOfDay& time) {
+  if (!clock || clock->kind() != ViewKind::kClock) return paramErr;
+  if (!Reachable(clock)) return errControlDisabled;
+  if (OSStatus err = clock->setTime(time)) return err;
+  return UserResult(SendControlHit(clock));
 }
 
 OSStatus PressKey(Window* window, char32_t character, std::uint32_t modifiers) {
@@ -159,22 +256,13 @@ OSStatus PressKey(Window* window, char32_t character, std::uint32_t modifiers) {
         break;
       case kBackspaceCharCode:
       case kDeleteCharCode:
-        if (View* f = window->focus(); f && f->kind() == ViewKind::kEditText)
-          f->deleteText(character == kBackspaceCharCode);
+        // Editing keys reach text filters as text input too, so they see every change.
+        (void)SendTextInput(window, std::string(1, static_cast<char>(character)), character,
+                            modifiers);
         break;
       default:
-        if (character >= 0x20) {
-          Event text;
-          text.eventClass = kEventClassTextInput;
-          text.kind = kEventTextInputUnicodeForKeyEvent;
-          text.text = EncodeCharacter(character);
-          text.character = character;
-          text.modifiers = modifiers;
-          text.window = window;
-          if (SendEventToEventTarget(&text, target()) == eventNotHandledErr)
-            if (View* f = window->focus(); f && f->kind() == ViewKind::kEditText)
-              f->insertText(text.text);
-        }
+        if (character >= 0x20)
+          (void)SendTextInput(window, EncodeCharacter(character), character, modifiers);
         break;
     }
   }

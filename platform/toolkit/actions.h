@@ -46,11 +46,39 @@ namespace toolkit {
 // press each, see PressKey). paramErr for a view that is not an edit field.
 [[nodiscard]] OSStatus TypeText(View* field, std::string_view utf8);
 // Presses and releases one key in window: a raw key-down event to the focused view (or
-// the window), then for a character that is text a text-input event, then the key-up.
-// Unanswered, Return clicks the default button, Escape the cancel button, Tab moves the
-// focus (backwards with shift), Backspace and Delete remove text, and text is inserted
-// at the focused field's selection. Returns the first error of a click it caused.
+// the window), then for a character that is text, and for Backspace and Delete, a
+// text-input event, then the key-up. Unanswered, Return clicks the default button,
+// Escape the cancel button, Tab moves the focus (backwards with shift); a text-input
+// event every handler passes on inserts its text at the focused field's selection, or
+// removes text for Backspace and Delete. Returns the first error of a click it caused.
 [[nodiscard]] OSStatus PressKey(Window* window, char32_t character, std::uint32_t modifiers = 0);
+// Sends a text-input event with utf8 (character: its first code point) to the focused
+// view, or the window, with the focused text field as its control and, for a field,
+// the insertion (or the removal, for the editing keys) as its standard behaviour.
+// Returns the answer of the handler that took the event, else that of the standard
+// behaviour; eventNotHandledErr when nothing took it.
+[[nodiscard]] OSStatus SendTextInput(Window* window, std::string_view utf8, char32_t character,
+                                     std::uint32_t modifiers);
+// The user pastes text into a field: the field gets the focus, then the whole text goes
+// as one text-input event, through the same handlers as typing. paramErr for a view that
+// is not a text field.
+[[nodiscard]] OSStatus PasteText(View* field, std::string_view utf8);
+// Holds an arrow (kControlUpButtonPart or kControlDownButtonPart) of a little-arrows
+// control for steps repeats: each calls the action routine with the part or, without
+// one, steps the value by the increment (1 when none), within the range. Then the
+// control hit. paramErr for another kind, part, or fewer than 1 step.
+[[nodiscard]] OSStatus HoldLittleArrow(View* arrows, ControlPartCode part, int steps = 1);
+// Drags a slider's thumb through positions: each is set (clamped) and the action routine
+// called with kControlIndicatorPart; then the control hit. paramErr for another kind or
+// no positions.
+[[nodiscard]] OSStatus MoveSlider(View* slider, std::span<const std::int32_t> positions);
+// Chooses item index (from 0) of a combo box's list: the item becomes the field's text,
+// then the item-selected event goes to the combo box. paramErr for another kind or an
+// index out of range.
+[[nodiscard]] OSStatus ChooseComboBoxItem(View* combo, std::int32_t index);
+// Sets a clock to a time of day as the user does, then sends the control hit. paramErr
+// for another kind or a time out of range.
+[[nodiscard]] OSStatus ChangeClockTime(View* clock, const View::TimeOfDay& time);
 // The user closes the window: a window-close event; unanswered, the window hides.
 [[nodiscard]] OSStatus CloseWindowAsUser(Window* window);
 

@@ -77,7 +77,7 @@ struct Dispatcher {
       // The handler passed the event on itself, or its target went away.
       if (!call.target || !Alive(call.target)) return eventNotHandledErr;
     }
-    EventTarget* next = call.target->nextTarget();
+    EventTarget* next = event->targetOnly ? nullptr : call.target->nextTarget();
     return next ? Dispatch(next, event) : eventNotHandledErr;
   }
 
@@ -138,7 +138,20 @@ OSStatus CallNextEventHandler(EventHandlerCallRef next, Event* event) {
   NextCall rest{call->target, std::move(call->remaining)};
   call->remaining.clear();
   call->target = nullptr;
-  return Dispatcher::Continue(rest, event);
+  const OSStatus result = Dispatcher::Continue(rest, event);
+  return result == eventNotHandledErr ? RunStandardBehavior(event) : result;
+}
+
+OSStatus RunStandardBehavior(Event* event) {
+  if (!event || !event->standard) return eventNotHandledErr;
+  // Once only: the sender runs it too when the handlers leave the event alone.
+  auto standard = std::move(event->standard);
+  event->standard = nullptr;
+  return standard(*event);
+}
+
+bool IsEventTargetAlive(const EventTarget* target) {
+  return Alive(target);
 }
 
 }  // namespace toolkit

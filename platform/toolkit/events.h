@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,11 +24,19 @@ struct Event {
   FourCharCode command = 0;           // command events: the command
   std::uint32_t commandMenuItem = 0;  // command events from a menu: the item number
   Menu* menu = nullptr;               // menu events and commands from a menu
-  std::string text;                   // text input: the UTF-8 text typed
+  std::string text;                   // text input: the UTF-8 text typed or pasted
   char32_t character = 0;             // keyboard events: the character code
   std::uint32_t modifiers = 0;
-  graphics::Context* context = nullptr;  // draw events: where to draw
-  Window* window = nullptr;              // window events
+  graphics::Context* context = nullptr;   // draw events: where to draw
+  Window* window = nullptr;               // window events
+  ControlPartCode part = kControlNoPart;  // focus events: the part focused, or none
+  // Sent to the target's own handlers only, never on up the chain.
+  bool targetOnly = false;
+  // The control's standard behaviour for the event (text landing in a field), run once
+  // when every handler passed the event on: by CallNextEventHandler, so the handler that
+  // passed it sees the result, or else by whoever sent it (RunStandardBehavior). Empty
+  // for none.
+  std::function<OSStatus(Event&)> standard;
   // Parameters of events of the system's own classes (such as 'OPDE'), by name.
   std::map<OSType, std::vector<std::uint8_t>> parameters;
 };
@@ -77,7 +86,13 @@ class EventTarget {
 // Sends event to target and on up the chain; the result of the handler that answered,
 // else eventNotHandledErr. The standard behaviour of controls is not run.
 [[nodiscard]] OSStatus SendEventToEventTarget(Event* event, EventTarget* target);
-// From inside a handler: lets the handlers after this one see the event.
+// From inside a handler: lets the handlers after this one see the event and, when none
+// of them takes it, runs its standard behaviour, whose result it returns.
 [[nodiscard]] OSStatus CallNextEventHandler(EventHandlerCallRef next, Event* event);
+// Runs the event's standard behaviour unless it ran already; eventNotHandledErr when
+// there is none (left).
+[[nodiscard]] OSStatus RunStandardBehavior(Event* event);
+// Whether target still exists (it may have gone while a handler ran).
+bool IsEventTargetAlive(const EventTarget* target);
 
 }  // namespace toolkit

@@ -41,7 +41,8 @@ struct ViewSpec {
   bool visible = true, enabled = true, active = true, password = false;
   bool hasMenu = false;
   std::vector<ItemSpec> menu;
-  std::vector<std::string> tabs;
+  std::vector<std::string> tabs, items;
+  std::int32_t increment = 0;
   std::vector<PropertySpec> properties;
   std::vector<ViewSpec> views;
 };
@@ -244,10 +245,10 @@ class Reader {
   bool view(const json& v, const std::string& p, ViewSpec* out, int depth) {
     if (depth > kMaxDepth) return fail(p, "views nested too deeply");
     if (!v.is_object()) return fail(p, "expected a view object");
-    if (!keysAllowed(v, p,
-                     {"class", "signature", "id", "bounds", "title", "text", "command", "value",
-                      "min", "max", "visible", "enabled", "active", "password", "menu", "tabs",
-                      "image", "properties", "views"}))
+    if (!keysAllowed(
+            v, p, {"class", "signature", "id",    "bounds",    "title",   "text",       "command",
+                   "value", "min",       "max",   "visible",   "enabled", "active",     "password",
+                   "menu",  "tabs",      "items", "increment", "image",   "properties", "views"}))
       return false;
     std::string cls;
     if (!v.contains("class")) return fail(p, "a view needs \"class\"");
@@ -290,6 +291,23 @@ class Reader {
         if (!str(t[i], p + ".tabs[" + std::to_string(i) + "]", &title)) return false;
         out->tabs.push_back(std::move(title));
       }
+    }
+    if (v.contains("items")) {
+      if (out->kind != ViewKind::kComboBox)
+        return fail(p + ".items", "only combo boxes have a list of items");
+      const json& t = v["items"];
+      if (!t.is_array()) return fail(p + ".items", "expected a list of texts");
+      for (std::size_t i = 0; i < t.size(); ++i) {
+        std::string item;
+        if (!str(t[i], p + ".items[" + std::to_string(i) + "]", &item)) return false;
+        out->items.push_back(std::move(item));
+      }
+    }
+    if (v.contains("increment")) {
+      if (out->kind != ViewKind::kLittleArrows && out->kind != ViewKind::kSlider)
+        return fail(p + ".increment", "only little arrows and sliders have an increment");
+      if (!int32(v["increment"], p + ".increment", &out->increment)) return false;
+      if (out->increment < 0) return fail(p + ".increment", "a negative increment");
     }
     if (v.contains("image")) {
       if (!str(v["image"], p + ".image", &out->image)) return false;
@@ -522,6 +540,8 @@ OSStatus MakeViews(Window* window, View* container, const std::vector<ViewSpec>&
     if (!desc.text.empty()) v->setText(desc.text);
     if (desc.hasMenu) v->setMenu(MakeMenu(desc.menu));
     if (!desc.tabs.empty()) v->setTabs(desc.tabs);
+    for (const auto& item : desc.items) (void)v->appendItem(item);
+    v->setIncrement(desc.increment);
     if (desc.min) v->setMinimum(*desc.min);
     if (desc.max) v->setMaximum(*desc.max);
     if (desc.value) v->setValue(*desc.value);

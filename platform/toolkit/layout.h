@@ -11,6 +11,7 @@
 // and become window coordinates once made. Other view keys: "value", "min", "max",
 // "text", "visible", "enabled", "active", "password", "menu" (items {"text", "command",
 // "ref", "enabled", "checked", "submenu"} or {"separator": true}), "tabs" (titles),
+// "items" (the list of a ComboBox), "increment" (of LittleArrows and Slider),
 // "image" (a PNG of the resources folder), "properties" ([{"creator", "tag", and one of
 // "string", "utf16", "int32"}]) and "views". A window's "cancelButton" and
 // "defaultButton" name views by [signature, id]. Unknown keys are errors, so a typing

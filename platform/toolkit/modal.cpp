@@ -1,7 +1,9 @@
 #include "platform/toolkit/modal.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "platform/graphics/context.h"
 
@@ -138,6 +140,26 @@ OSStatus ShowCautionNotice(std::string_view title, std::string_view message) {
 
 void SysBeep() {
   ++Application::Get().beeps_;
+}
+
+namespace {
+TickWaiter& Waiter() {
+  static TickWaiter waiter;
+  return waiter;
+}
+}  // namespace
+
+void WaitTicks(std::uint32_t ticks) {
+  if (Waiter()) {
+    Waiter()(ticks);
+    return;
+  }
+  // A tick is a sixtieth of a second.
+  std::this_thread::sleep_for(std::chrono::microseconds(ticks * 1000000ull / 60));
+}
+
+void SetTickWaiter(TickWaiter waiter) {
+  Waiter() = std::move(waiter);
 }
 
 namespace {

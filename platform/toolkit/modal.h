@@ -49,6 +49,13 @@ class EventSource {
 // The system beep: counted, never heard.
 void SysBeep();
 
+// Waits ticks sixtieths of a second, so a held control repeats at a steady pace; through
+// the waiter when one is set (tests count the ticks rather than sleep).
+void WaitTicks(std::uint32_t ticks);
+using TickWaiter = std::function<void(std::uint32_t ticks)>;
+// Replaces the waiting; an empty waiter goes back to sleeping.
+void SetTickWaiter(TickWaiter waiter);
+
 // Registers the bundle's help book: the name in its "CFBundleHelpBookName", the pages in
 // its resources' Help folder. paramErr for a null bundle or no string name.
 [[nodiscard]] OSStatus RegisterHelpBook(const cf::Bundle* bundle);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/toolkit/utf8.h"
 
@@ -148,20 +149,65 @@ void DrawOwn(Context& c, View& v, const Rect& r) {
       c.drawText(v.text(), r, s);
       break;
     }
-    case ViewKind::kEditText: {
-      c.fillRect(r, kWhite);
+    case ViewKind::kEditText:
+    case ViewKind::kComboBox: {
+      const double button = v.kind() == ViewKind::kComboBox ? std::min(20.0, r.width / 2) : 0;
+      const Rect field{r.x, r.y, r.width - button, r.height};
+      c.fillRect(field, kWhite);
       // The focus ring stays inside the field: drawing is clipped to its bounds.
       if (w && w->focus() == &v) {
-        c.strokeRect(r, {0.35, 0.6, 0.95}, 2);
+        c.strokeRect(field, {0.35, 0.6, 0.95}, 2);
       } else {
-        c.strokeRect(r, look.frame());
+        c.strokeRect(field, look.frame());
       }
       std::string shown = v.text();
       if (v.isPassword()) {
         shown.clear();
         for (std::size_t i = CountCharacters(v.text()); i > 0; --i) shown += "\u2022";
       }
-      c.drawText(shown, Inset(r, 4, 1), look.text());
+      c.drawText(shown, Inset(field, 4, 1), look.text());
+      if (button > 0) {
+        const Rect b{field.right(), r.y, button, r.height};
+        c.fillRoundedRect(b, 3, look.accent());
+        const double cx = b.x + b.width / 2, cy = b.y + b.height / 2;
+        c.line(cx - 4, cy - 2, cx, cy + 2, kWhite, 1.5);
+        c.line(cx, cy + 2, cx + 4, cy - 2, kWhite, 1.5);
+      }
+      break;
+    }
+    case ViewKind::kLittleArrows: {
+      const double half = r.height / 2;
+      for (int i = 0; i < 2; ++i) {
+        const Rect part{r.x, r.y + i * half, r.width, half};
+        c.fillRoundedRect(part, 3, kWhite);
+        c.strokeRoundedRect(part, 3, look.frame());
+        const double cx = part.x + part.width / 2, cy = part.y + part.height / 2;
+        const double d = i == 0 ? -2 : 2;  // the tip points up, then down
+        c.line(cx - 3.5, cy - d, cx, cy + d, look.ink(), 1.5);
+        c.line(cx, cy + d, cx + 3.5, cy - d, look.ink(), 1.5);
+      }
+      break;
+    }
+    case ViewKind::kSlider: {
+      const double cy = r.y + r.height / 2;
+      const double x0 = r.x + 7, x1 = r.right() - 7;
+      c.fillRoundedRect({x0, cy - 2, std::max(0.0, x1 - x0), 4}, 2, kGreyFrame);
+      const double span = static_cast<double>(v.maximum()) - v.minimum();
+      const double at = span > 0 ? (static_cast<double>(v.value()) - v.minimum()) / span : 0;
+      const double tx = x0 + at * std::max(0.0, x1 - x0);
+      c.fillRoundedRect({x0, cy - 2, tx - x0, 4}, 2, look.accent());
+      const Rect thumb{tx - 7, cy - 7, 14, 14};
+      c.fillEllipse(thumb, kWhite);
+      c.strokeEllipse(thumb, look.frame());
+      break;
+    }
+    case ViewKind::kClock: {
+      c.fillRect(r, kWhite);
+      c.strokeRect(r, w && w->focus() == &v ? Color{0.35, 0.6, 0.95} : look.frame());
+      char text[16];
+      std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(v.time().hour),
+                    static_cast<int>(v.time().minute), static_cast<int>(v.time().second));
+      c.drawText(text, Inset(r, 4, 1), look.text());
       break;
     }
     case ViewKind::kTabControl: {

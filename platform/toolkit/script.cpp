@@ -10,8 +10,8 @@ namespace toolkit {
 
 namespace {
 
-const char* const kToolkitVerbs[] = {"click", "check", "uncheck", "pick",  "tab",
-                                     "type",  "clear", "key",     "close", "answer"};
+const char* const kToolkitVerbs[] = {"click", "check", "uncheck", "pick",  "tab",   "type",
+                                     "paste", "clear", "key",     "close", "answer"};
 
 struct Key {
   const char* name;
@@ -183,10 +183,10 @@ std::string CheckWords(const ScriptAction& a) {
     return "pick takes an item's text and, if needed, the popup: pick \"Item\" in \"Popup\"";
   }
   if (v == "tab") return w.size() == 1 && IsText(w[0]) ? "" : "tab takes the tab's title";
-  if (v == "type") {
+  if (v == "type" || v == "paste") {
     if ((w.size() == 1 || w.size() == 3) && IsText(w[0]) && (w.size() == 1 || IsBare(w[1], "into")))
       return "";
-    return "type takes a text and, if needed, the field: type \"text\" into \"Label:\"";
+    return v + " takes a text and, if needed, the field: " + v + " \"text\" into \"Label:\"";
   }
   if (v == "key") {
     if (w.size() == 1 && w[0].kind == ScriptWord::kBare)
@@ -217,6 +217,8 @@ bool Wanted(const View& v, unsigned want) {
       return want & kMenus;
     case ViewKind::kEditText:
       return want & kFields;
+    case ViewKind::kComboBox:
+      return want & (kFields | kMenus);
     case ViewKind::kTabControl:
       return want & kTabs;
     default:
@@ -377,6 +379,22 @@ std::string NamesShown(Window* window, unsigned want) {
   return text.empty() ? "" : " (it has " + text + ")";
 }
 
+// The index of the combo box's list item with that text, or -1.
+std::int32_t ComboItem(const View& v, std::string_view text) {
+  if (v.kind() != ViewKind::kComboBox) return -1;
+  for (std::size_t i = 0; i < v.items().size(); ++i)
+    if (v.items()[i] == text) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+// The items of a combo box's list, for messages.
+std::string ItemsOf(const View& combo) {
+  std::string text;
+  for (const std::string& item : combo.items())
+    text += (text.empty() ? "" : ", ") + ("\"" + item + "\"");
+  return text.empty() ? "" : " (it has " + text + ")";
+}
+
 // The items of a menu, for messages.
 std::string ItemsOf(const Menu* menu) {
   std::string text;
@@ -390,7 +408,7 @@ OSStatus ScriptedUser::find(const ScriptAction& a, const ScriptWord& w, Window* 
                             const char* what) {
   unsigned want = kClickable;
   if (a.verb == "pick") want = kMenus;
-  if (a.verb == "type" || a.verb == "clear") want = kFields;
+  if (a.verb == "type" || a.verb == "paste" || a.verb == "clear") want = kFields;
   if (w.kind == ScriptWord::kID) {
     View* v = window->content()->findByID(w.id);
     if (!v)
@@ -473,8 +491,8 @@ OSStatus ScriptedUser::perform(const ScriptAction& a, Window* window) {
     } else {
       std::vector<View*> having;
       window->content()->forEach([&](View& c) {
-        if (c.isVisible() && Wanted(c, kMenus) && c.menu() &&
-            FindMenuPath(*c.menu(), item).matches > 0)
+        if (c.isVisible() && Wanted(c, kMenus) &&
+            ((c.menu() && FindMenuPath(*c.menu(), item).matches > 0) || ComboItem(c, item) >= 0))
           having.push_back(&c);
       });
       if (having.empty())
@@ -485,6 +503,13 @@ OSStatus ScriptedUser::perform(const ScriptAction& a, Window* window) {
                     std::to_string(having.size()) + " popups have \"" + item +
                         "\"; name one: pick \"" + item + "\" in \"Popup\"");
       v = having[0];
+    }
+    if (v->kind() == ViewKind::kComboBox) {
+      const std::int32_t index = ComboItem(*v, item);
+      if (index < 0)
+        return fail(a.line, errUnknownControl,
+                    "the combo box has no item \"" + item + "\"" + ItemsOf(*v));
+      return result(ChooseComboBoxItem(v, index), "pick \"" + item + "\"");
     }
     const MenuPath found = v->menu() ? FindMenuPath(*v->menu(), item) : MenuPath{};
     if (found.matches > 1)
@@ -514,12 +539,12 @@ OSStatus ScriptedUser::perform(const ScriptAction& a, Window* window) {
                   "window \"" + window->name() + "\" shows no tab \"" + title + "\"");
     return result(ClickTab(tabs, number), "tab \"" + title + "\"");
   }
-  if (verb == "type" || verb == "clear") {
+  if (verb == "type" || verb == "paste" || verb == "clear") {
     if (verb == "clear" || a.words.size() == 3) {
       if (OSStatus err = find(a, a.words[verb == "clear" ? 0 : 2], window, &v, "field")) return err;
     } else {
       v = window->focus();
-      if (!v || v->kind() != ViewKind::kEditText)
+      if (!v || !v->isTextField())
         return fail(a.line, errUnknownControl,
                     "no field of window \"" + window->name() + "\" has the focus");
     }
@@ -530,6 +555,8 @@ OSStatus ScriptedUser::perform(const ScriptAction& a, Window* window) {
       v->setSelection(0, std::numeric_limits<std::int32_t>::max());
       return result(PressKey(window, kBackspaceCharCode), "clear");
     }
+    if (verb == "paste")
+      return result(PasteText(v, a.words[0].text), "paste \"" + a.words[0].text + "\"");
     return result(TypeText(v, a.words[0].text), "type \"" + a.words[0].text + "\"");
   }
   return fail(a.line, paramErr, "unknown action \"" + verb + "\"");

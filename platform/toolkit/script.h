@@ -14,9 +14,12 @@
 //   check C, uncheck C   click a check box only when that changes it
 //   pick "Item" [in C]   choose the item with that visible text of a popup or bevel
 //                        button (without C: the only one in the window that has it),
-//                        or of one of its submenus; "Submenu > Item" names the way
+//                        or of one of its submenus ("Submenu > Item" names the way),
+//                        or of a combo box's list
 //   tab "Title"          choose the tab with that title
 //   type "text" [into C] type into a field (without C: the focused one)
+//   paste "text" [into C] paste into a field: the whole text as one input, which the
+//                        field's filters see as they see typing
 //   clear C              empty a field (select all, then delete)
 //   key K                press return, enter, escape, tab, backtab, backspace or delete
 //   close                close the window

@@ -47,6 +47,14 @@ inline constexpr OSStatus eventParameterNotFoundErr = -9870;
 inline constexpr OSType kEventClassControl = FourCC("cntl");
 inline constexpr std::uint32_t kEventControlHit = 1;
 inline constexpr std::uint32_t kEventControlDraw = 4;
+// The view gains (part other than kControlFocusNoPart) or loses the keyboard focus; sent
+// after the focus moved, to the view losing it first.
+inline constexpr std::uint32_t kEventControlSetFocusPart = 7;
+// The view is going away; sent to its own handlers only, while it is still whole.
+inline constexpr std::uint32_t kEventControlDispose = 1001;
+// A combo box's list item was chosen; its text is the field's text now.
+inline constexpr OSType kEventClassHIComboBox = FourCC("hicb");
+inline constexpr std::uint32_t kEventComboBoxListItemSelected = 1;
 inline constexpr OSType kEventClassCommand = FourCC("cmds");
 inline constexpr std::uint32_t kEventCommandProcess = 1;
 inline constexpr OSType kEventClassTextInput = FourCC("text");
@@ -69,6 +77,20 @@ inline constexpr OSType kControlEditTextTextTag = FourCC("text");       // UTF-8
 inline constexpr OSType kControlStaticTextTextTag = FourCC("text");     // UTF-8 bytes
 inline constexpr OSType kControlEditTextSelectionTag = FourCC("sele");  // two int32: start, end
 inline constexpr OSType kControlEditTextPasswordTag = FourCC("pasw");   // one byte: 0 or 1
+
+// Little arrows: the increment of one step (int32; absent or 0: a step of 1).
+inline constexpr OSType kControlLittleArrowsIncrementValueTag = FourCC("incr");
+// Clocks: the time of day as three int32, hour (0-23), minute and second (0-59).
+inline constexpr OSType kControlClockTimeTag = FourCC("time");
+
+// Parts of controls, as action routines and focus events name them.
+using ControlPartCode = std::int16_t;
+inline constexpr ControlPartCode kControlNoPart = 0;
+inline constexpr ControlPartCode kControlFocusNoPart = 0;
+inline constexpr ControlPartCode kControlEditTextPart = 5;
+inline constexpr ControlPartCode kControlUpButtonPart = 20;
+inline constexpr ControlPartCode kControlDownButtonPart = 21;
+inline constexpr ControlPartCode kControlIndicatorPart = 129;
 
 // Character codes of the keys that have a meaning of their own.
 inline constexpr char32_t kTabCharCode = 9;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/cf/values.h"
 #include "platform/toolkit/modal.h"
 #include "platform/toolkit/utf8.h"
 
@@ -14,12 +15,14 @@ struct KindName {
   const char* name;
 };
 constexpr KindName kKindNames[] = {
-    {ViewKind::kContent, "Content"},         {ViewKind::kUserPane, "UserPane"},
-    {ViewKind::kPushButton, "PushButton"},   {ViewKind::kBevelButton, "BevelButton"},
-    {ViewKind::kPopupButton, "PopupButton"}, {ViewKind::kCheckBox, "CheckBox"},
-    {ViewKind::kRadioButton, "RadioButton"}, {ViewKind::kStaticText, "StaticText"},
-    {ViewKind::kEditText, "EditText"},       {ViewKind::kTabControl, "TabControl"},
-    {ViewKind::kGroupBox, "GroupBox"},       {ViewKind::kImageView, "ImageView"},
+    {ViewKind::kContent, "Content"},           {ViewKind::kUserPane, "UserPane"},
+    {ViewKind::kPushButton, "PushButton"},     {ViewKind::kBevelButton, "BevelButton"},
+    {ViewKind::kPopupButton, "PopupButton"},   {ViewKind::kCheckBox, "CheckBox"},
+    {ViewKind::kRadioButton, "RadioButton"},   {ViewKind::kStaticText, "StaticText"},
+    {ViewKind::kEditText, "EditText"},         {ViewKind::kTabControl, "TabControl"},
+    {ViewKind::kGroupBox, "GroupBox"},         {ViewKind::kImageView, "ImageView"},
+    {ViewKind::kLittleArrows, "LittleArrows"}, {ViewKind::kSlider, "Slider"},
+    {ViewKind::kComboBox, "ComboBox"},         {ViewKind::kClock, "Clock"},
 };
 
 }  // namespace
@@ -59,6 +62,13 @@ View::View(ViewKind kind, Window* window) : kind_(kind), window_(window) {
 }
 
 View::~View() {
+  // Handlers that keep something for the view let it go while the view is whole.
+  Event dispose;
+  dispose.eventClass = kEventClassControl;
+  dispose.kind = kEventControlDispose;
+  dispose.control = this;
+  dispose.targetOnly = true;
+  (void)SendEventToEventTarget(&dispose, this);
   // Children go first so each can tell the window it is leaving.
   subviews_.clear();
   if (window_) window_->forget(this);
@@ -78,7 +88,7 @@ void View::setVisible(bool visible) {
   visible_ = visible;
   if (!visible && window_ && window_->focus_ &&
       (window_->focus_ == this || !window_->focus_->isVisible()))
-    window_->focus_ = nullptr;
+    window_->moveFocus(nullptr);
 }
 
 bool View::isVisible() const {
@@ -191,6 +201,27 @@ void View::menuChanged() {
   setMaximum(menu_ ? menu_->count() : 0);
 }
 
+OSStatus View::appendItem(std::string_view utf8, std::int32_t* index) {
+  if (kind_ != ViewKind::kComboBox || !cf::IsValidUTF8(utf8)) return paramErr;
+  items_.emplace_back(utf8);
+  if (index) *index = static_cast<std::int32_t>(items_.size() - 1);
+  return noErr;
+}
+
+OSStatus View::removeItem(std::int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return paramErr;
+  items_.erase(items_.begin() + index);
+  return noErr;
+}
+
+OSStatus View::setTime(const TimeOfDay& time) {
+  if (time.hour < 0 || time.hour > 23 || time.minute < 0 || time.minute > 59 || time.second < 0 ||
+      time.second > 59)
+    return paramErr;
+  time_ = time;
+  return noErr;
+}
+
 void View::setTabs(std::vector<std::string> titles) {
   tabs_ = std::move(titles);
   setMaximum(static_cast<std::int32_t>(tabs_.size()));
@@ -217,19 +248,34 @@ OSStatus View::removeProperty(OSType creator, OSType tag) {
 }
 
 OSStatus View::setData(OSType tag, std::span<const std::uint8_t> bytes) {
-  const bool textual = kind_ == ViewKind::kEditText || kind_ == ViewKind::kStaticText;
+  const bool textual = isTextField() || kind_ == ViewKind::kStaticText;
   if (tag == kControlEditTextTextTag && textual) {
     setText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return noErr;
   }
-  if (tag == kControlEditTextSelectionTag && kind_ == ViewKind::kEditText) {
+  if (tag == kControlLittleArrowsIncrementValueTag && kind_ == ViewKind::kLittleArrows) {
+    std::int32_t step = 0;
+    if (bytes.size() != sizeof(step)) return paramErr;
+    std::memcpy(&step, bytes.data(), sizeof(step));
+    setIncrement(step);
+    return noErr;
+  }
+  if (tag == kControlClockTimeTag && kind_ == ViewKind::kClock) {
+    TimeOfDay t;
+    if (bytes.size() != 3 * sizeof(std::int32_t)) return paramErr;
+    std::memcpy(&t.hour, bytes.data(), 4);
+    std::memcpy(&t.minute, bytes.data() + 4, 4);
+    std::memcpy(&t.second, bytes.data() + 8, 4);
+    return setTime(t);
+  }
+  if (tag == kControlEditTextSelectionTag && isTextField()) {
     std::int32_t range[2];
     if (bytes.size() != sizeof(range)) return paramErr;
     std::memcpy(range, bytes.data(), sizeof(range));
     setSelection(range[0], range[1]);
     return noErr;
   }
-  if (tag == kControlEditTextPasswordTag && kind_ == ViewKind::kEditText) {
+  if (tag == kControlEditTextPasswordTag && isTextField()) {
     if (bytes.size() != 1) return paramErr;
     password_ = bytes[0] != 0;
     return noErr;
@@ -240,18 +286,29 @@ OSStatus View::setData(OSType tag, std::span<const std::uint8_t> bytes) {
 
 OSStatus View::getData(OSType tag, std::vector<std::uint8_t>* bytes) const {
   if (!bytes) return paramErr;
-  const bool textual = kind_ == ViewKind::kEditText || kind_ == ViewKind::kStaticText;
+  const bool textual = isTextField() || kind_ == ViewKind::kStaticText;
   if (tag == kControlEditTextTextTag && textual) {
     bytes->assign(text_.begin(), text_.end());
     return noErr;
   }
-  if (tag == kControlEditTextSelectionTag && kind_ == ViewKind::kEditText) {
+  if (tag == kControlLittleArrowsIncrementValueTag && kind_ == ViewKind::kLittleArrows) {
+    bytes->resize(sizeof(increment_));
+    std::memcpy(bytes->data(), &increment_, sizeof(increment_));
+    return noErr;
+  }
+  if (tag == kControlClockTimeTag && kind_ == ViewKind::kClock) {
+    const std::int32_t t[3] = {time_.hour, time_.minute, time_.second};
+    bytes->resize(sizeof(t));
+    std::memcpy(bytes->data(), t, sizeof(t));
+    return noErr;
+  }
+  if (tag == kControlEditTextSelectionTag && isTextField()) {
     const std::int32_t range[2] = {selection_.first, selection_.second};
     bytes->resize(sizeof(range));
     std::memcpy(bytes->data(), range, sizeof(range));
     return noErr;
   }
-  if (tag == kControlEditTextPasswordTag && kind_ == ViewKind::kEditText) {
+  if (tag == kControlEditTextPasswordTag && isTextField()) {
     bytes->assign(1, password_ ? 1 : 0);
     return noErr;
   }
@@ -356,27 +413,46 @@ void Window::show() {
 
 OSStatus Window::setFocus(View* view) {
   if (view && view->window() != this) return paramErr;
-  focus_ = view;
+  moveFocus(view);
   return noErr;
+}
+
+void Window::moveFocus(View* view) {
+  if (focus_ == view) return;
+  View* old = focus_;
+  focus_ = view;
+  auto tell = [this](View* v, ControlPartCode part) {
+    Event e;
+    e.eventClass = kEventClassControl;
+    e.kind = kEventControlSetFocusPart;
+    e.control = v;
+    e.part = part;
+    e.window = this;
+    (void)SendEventToEventTarget(&e, v);
+  };
+  // A handler may move the focus again or let views go; each is told only while the
+  // news is still true.
+  if (old && IsEventTargetAlive(old) && old->window() == this && focus_ != old)
+    tell(old, kControlFocusNoPart);
+  if (view && IsEventTargetAlive(view) && focus_ == view) tell(view, kControlEditTextPart);
 }
 
 void Window::advanceFocus(bool backwards) {
   std::vector<View*> fields;
   content_->forEach([&](View& v) {
-    if (v.kind() == ViewKind::kEditText && v.isVisible() && v.isEnabled() && v.isActive())
-      fields.push_back(&v);
+    if (v.isTextField() && v.isVisible() && v.isEnabled() && v.isActive()) fields.push_back(&v);
   });
   if (fields.empty()) {
-    focus_ = nullptr;
+    moveFocus(nullptr);
     return;
   }
   auto at = std::find(fields.begin(), fields.end(), focus_);
   if (at == fields.end()) {
-    focus_ = backwards ? fields.back() : fields.front();
+    moveFocus(backwards ? fields.back() : fields.front());
   } else if (backwards) {
-    focus_ = at == fields.begin() ? fields.back() : *(at - 1);
+    moveFocus(at == fields.begin() ? fields.back() : *(at - 1));
   } else {
-    focus_ = at + 1 == fields.end() ? fields.front() : *(at + 1);
+    moveFocus(at + 1 == fields.end() ? fields.front() : *(at + 1));
   }
 }
 

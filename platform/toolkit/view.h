@@ -37,7 +37,15 @@ enum class ViewKind {
   kTabControl,
   kGroupBox,
   kImageView,
+  kLittleArrows,  // a pair of arrows stepping the value
+  kSlider,
+  kComboBox,  // an edit field with a list of texts to choose from
+  kClock,     // a time of day
 };
+
+// The routine a little-arrows control or slider calls while the user holds an arrow or
+// drags the thumb, with the part being pressed.
+using ControlActionProc = void (*)(View* view, ControlPartCode part);
 
 // The class name of a kind as layouts spell it ("PushButton"); ViewKindFromName is its
 // inverse and answers false for a name it does not know.
@@ -61,6 +69,8 @@ class View final : public EventTarget {
   void setCommand(FourCharCode command) { command_ = command; }
   // True for the kinds that hold other views (content, user pane, group box, tab control).
   bool isEmbedder() const;
+  // True for the kinds the user types into: edit fields and combo boxes.
+  bool isTextField() const { return kind_ == ViewKind::kEditText || kind_ == ViewKind::kComboBox; }
 
   // Visibility, enabling and activity. The setters change the view's own state; the
   // "is" questions answer for the view as the user sees it, so a view in a hidden or
@@ -101,6 +111,12 @@ class View final : public EventTarget {
   std::pair<std::int32_t, std::int32_t> selection() const { return selection_; }
   // Clamped into the text; start after end selects nothing at end.
   void setSelection(std::int32_t start, std::int32_t end);
+  // The selected part of the text (empty for an insertion point). Borrowed; valid until
+  // the text changes.
+  std::string_view selectedText() const {
+    return std::string_view(text_).substr(selectionBytes_.first,
+                                          selectionBytes_.second - selectionBytes_.first);
+  }
   // Puts text in place of the selection, the insertion point after it (what typing does).
   void insertText(std::string_view utf8);
   // Removes the selection, or the character before (backwards) or after the insertion
@@ -124,6 +140,29 @@ class View final : public EventTarget {
   // Bevel buttons: the menu item last chosen (0 for none).
   std::uint16_t menuValue() const { return menuValue_; }
   void setMenuValue(std::uint16_t item) { menuValue_ = item; }
+
+  // Little arrows and sliders: the step of one arrow click (0: none given, a step of 1),
+  // and the routine called while an arrow is held or the thumb moves (null for none).
+  std::int32_t increment() const { return increment_; }
+  void setIncrement(std::int32_t increment) { increment_ = increment < 0 ? 0 : increment; }
+  ControlActionProc actionProc() const { return action_; }
+  void setActionProc(ControlActionProc proc) { action_ = proc; }
+
+  // The list of a combo box, in order. appendItem gives paramErr for text that is not
+  // UTF-8 or a view that is not a combo box, and *index (may be null) the new item's
+  // index (from 0); removeItem gives paramErr for an index out of range.
+  const std::vector<std::string>& items() const { return items_; }
+  [[nodiscard]] OSStatus appendItem(std::string_view utf8, std::int32_t* index = nullptr);
+  [[nodiscard]] OSStatus removeItem(std::int32_t index);
+
+  // The time of day of a clock: hour 0-23, minute and second 0-59.
+  struct TimeOfDay {
+    std::int32_t hour = 0, minute = 0, second = 0;
+    bool operator==(const TimeOfDay&) const = default;
+  };
+  const TimeOfDay& time() const { return time_; }
+  // paramErr (and no change) for a time out of range.
+  [[nodiscard]] OSStatus setTime(const TimeOfDay& time);
 
   // The tab titles of a tab control; the maximum follows their count.
   const std::vector<std::string>& tabs() const { return tabs_; }
@@ -210,6 +249,10 @@ class View final : public EventTarget {
   std::pair<std::size_t, std::size_t> selectionBytes_{0, 0};
   std::unique_ptr<Menu> menu_;
   std::uint16_t menuValue_ = 0;
+  std::int32_t increment_ = 0;
+  ControlActionProc action_ = nullptr;
+  std::vector<std::string> items_;
+  TimeOfDay time_;
   std::vector<std::string> tabs_;
   std::string imageName_;
   std::shared_ptr<const graphics::Image> image_;
@@ -262,9 +305,11 @@ class Window final : public EventTarget {
 
   // The view with the keyboard focus, or null.
   View* focus() const { return focus_; }
-  // paramErr for a view of another window; null clears the focus.
+  // paramErr for a view of another window; null clears the focus. When the focus moves,
+  // the view losing it gets a focus event with kControlFocusNoPart, then the view gaining
+  // it one with kControlEditTextPart.
   [[nodiscard]] OSStatus setFocus(View* view);
-  // Moves the focus to the next (or previous) visible, enabled edit field, wrapping.
+  // Moves the focus to the next (or previous) visible, enabled text field, wrapping.
   void advanceFocus(bool backwards);
 
   bool isInModalLoop() const { return modalDepth_ > 0; }
@@ -278,6 +323,7 @@ class Window final : public EventTarget {
   friend OSStatus EmbedView(View*, View*);
   Window(std::string name, std::string title, WindowClass windowClass, const Rect& bounds);
   void forget(View* view);  // a view of this window is going away or leaving it
+  void moveFocus(View* view);
 
   std::string name_, title_;
   WindowClass class_;

@@ -200,9 +200,10 @@ TEST_F(EventsTest, AMenuAsksItsHandlersBeforeItOpens) {
 }
 
 TEST_F(EventsTest, ATextHandlerCanRefuseCharacters) {
-  // Digits only, as input limiting does it.
+  // Digits only, as input limiting does it; editing keys come as text input and pass.
   auto digits = [](EventHandlerCallRef, Event* e, void*) -> OSStatus {
-    return e->character >= '0' && e->character <= '9' ? eventNotHandledErr : noErr;
+    const bool editing = e->character == kBackspaceCharCode || e->character == kDeleteCharCode;
+    return editing || (e->character >= '0' && e->character <= '9') ? eventNotHandledErr : noErr;
   };
   View* field = ViewOf(window, "Test", 11);
   ASSERT_EQ(InstallEventHandler(field, digits,
