@@ -52,7 +52,9 @@ endif()
 # ombrel_test(NAME SOURCES ... LIBS ...): a GoogleTest program registered with CTest.
 function(ombrel_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  # Every test program tells the sanitizers' leak checker about fontconfig's lifetime
+  # caches, which any test that draws text reaches.
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/toolkit/font_caches.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     OMBREL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"

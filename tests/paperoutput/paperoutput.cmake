@@ -1,7 +1,6 @@
 # The Paper/Output panel through the real features bundle: in a dialog window of the
 # test's own, and through pdehost playing the example scenarios.
 ombrel_test(paper_output_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/paper_output_test.cpp
-            ${PROJECT_SOURCE_DIR}/tests/toolkit/font_caches.cpp
             LIBS ombrel_host ombrel_textview ombrel_toolkit ombrel_graphics)
 target_include_directories(paper_output_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/cf)
 add_dependencies(paper_output_test ombrelfeatures)

@@ -23,8 +23,7 @@ add_custom_target(shell_test_bundle_resources
 add_dependencies(shell_test_bundle_resources ombrelfeatures_resources)
 add_dependencies(shell_test_bundle shell_test_bundle_resources)
 
-ombrel_test(panel_shell_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/panel_shell_test.cpp
-            ${PROJECT_SOURCE_DIR}/tests/toolkit/font_caches.cpp LIBS ombrel_host ombrel_toolkit)
+ombrel_test(panel_shell_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/panel_shell_test.cpp LIBS ombrel_host ombrel_toolkit)
 target_include_directories(panel_shell_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/cf)
 target_compile_definitions(panel_shell_test PRIVATE
   SHELL_TEST_PLUGINS="${CMAKE_BINARY_DIR}/shell-testplugins"

@@ -2,7 +2,6 @@
 # and the bundle's layout, strings and pictures.
 ombrel_test(separators_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/separators_test.cpp
-          ${PROJECT_SOURCE_DIR}/tests/toolkit/font_caches.cpp
   LIBS ombrel_separators ombrel_image_shift ombrel_pluginframe ombrel_pictures)
 target_include_directories(separators_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/toolkit)
 add_dependencies(separators_test ombrelfeatures_resources)
