@@ -15,6 +15,7 @@
 #include "platform/cf/format.h"
 #include "platform/cf/plist.h"
 #include "watermark/watermark_store.h"
+#include "watermark/watermark_store_private.h"
 #include "watermark/watermark_transfer.h"
 
 namespace {
@@ -71,21 +72,20 @@ std::string NameList(const std::vector<std::string>& names) {
 }
 
 // What the store holds, for an error about a name that is not there.
-std::string Holdings(const cf::Dictionary* root) {
+std::string Holdings(StoreRoot* root) {
   const std::vector<std::string> names = root ? WatermarkNames(*root) : std::vector<std::string>();
   if (names.empty()) return "the store holds no watermarks";
   return "the store holds " + NameList(names);
 }
 
-// The store's root, or null when there is none yet. *failed is set, with the fault said,
-// when a store exists but cannot be read.
-cf::Ref<cf::MutableDictionary> ReadStore(const cf::String* file, std::string* path, bool* failed) {
-  cf::Ref<cf::MutableDictionary> root;
+// Reads the store's root into *root; false when there is none yet. *failed is set, with
+// the fault said, when a store exists but cannot be read.
+bool ReadStore(const cf::String* file, StoreRoot* root, std::string* path, bool* failed) {
   std::string problem;
-  const OSStatus err = ReadWatermarkStore(file, &root, path, &problem);
+  const OSStatus err = ReadWatermarkStore(file, root, path, &problem);
   *failed = err != noErr && err != fnfErr;
   if (*failed) Fail(problem);
-  return root;
+  return err == noErr;
 }
 
 std::string Describe(const cf::Object* value) {
@@ -100,14 +100,15 @@ std::string Describe(const cf::Object* value) {
 int List(const cf::String* file) {
   std::string path;
   bool failed = false;
-  auto root = ReadStore(file, &path, &failed);
+  StoreRoot root;
+  const bool found = ReadStore(file, &root, &path, &failed);
   if (failed) return 1;
-  if (!root) {
+  if (!found) {
     Print("The store " + path + " is empty: no watermarks yet.\n");
     return 0;
   }
   Print("Watermarks in " + path + ":\n");
-  const cf::Array* list = root->get<cf::Array>(kWatermarkListKey);
+  const cf::Array* list = root.get<cf::Array>(kWatermarkListKey);
   if (!list) Print("  (no list of names)\n");
   std::unordered_set<std::string_view> listed;
   if (list) {
@@ -115,16 +116,19 @@ int List(const cf::String* file) {
       auto name = cf::Cast<cf::String>(item.get());
       if (!name) continue;
       listed.insert(name->view());
-      Print("  " + name->str() + (root->get<cf::Dictionary>(name->view()) ? "" : "  (no record)") +
-            "\n");
+      Print("  " + name->str() +
+            (root.kind(name->view()) == cf::TypeID::Dictionary ? "" : "  (no record)") + "\n");
     }
   }
+  // Only the font programs are read, for their sizes; records are known by their kind.
   std::string orphans, fonts;
-  for (const auto& [key, value] : root->entries()) {
-    if (auto program = cf::Cast<cf::Data>(value.get())) {
-      fonts += "  " + key + "  (" + std::to_string(program->size()) + " bytes)\n";
-    } else if (cf::Cast<cf::Dictionary>(value.get()) && !listed.contains(key)) {
-      orphans += "  " + key + "\n";
+  for (const auto& [key, type] : root.keys()) {
+    if (type == cf::TypeID::Data) {
+      auto program = root.get<cf::Data>(key);
+      fonts += "  " + std::string(key) + "  (" + std::to_string(program ? program->size() : 0) +
+               " bytes)\n";
+    } else if (type == cf::TypeID::Dictionary && !listed.contains(key)) {
+      orphans += "  " + std::string(key) + "\n";
     }
   }
   if (!orphans.empty()) Print("Records not in the list:\n" + orphans);
@@ -135,11 +139,12 @@ int List(const cf::String* file) {
 int Show(const cf::String* file, std::string_view name) {
   std::string path;
   bool failed = false;
-  auto root = ReadStore(file, &path, &failed);
+  StoreRoot root;
+  const bool found = ReadStore(file, &root, &path, &failed);
   if (failed) return 1;
-  const cf::Dictionary* record = root ? root->get<cf::Dictionary>(name) : nullptr;
+  const cf::Dictionary* record = found ? root.get<cf::Dictionary>(name) : nullptr;
   if (!record || name == kWatermarkListKey) {
-    Fail("no watermark named \"" + std::string(name) + "\"; " + Holdings(root.get()));
+    Fail("no watermark named \"" + std::string(name) + "\"; " + Holdings(found ? &root : nullptr));
     return 1;
   }
   auto text = record->get<cf::String>("textString");
@@ -168,18 +173,18 @@ int Export(const cf::String* file, const std::string& out, const std::vector<std
   }
   std::string path;
   bool failed = false;
-  auto root = ReadStore(file, &path, &failed);
+  StoreRoot root;
+  const bool found = ReadStore(file, &root, &path, &failed);
   if (failed) return 1;
-  if (!root) {
+  if (!found) {
     Fail("the store " + path + " is empty; nothing exported");
     return 1;
   }
   std::vector<std::string> missing;
-  auto exported = CreateWatermarkExport(*root, wanted.get(), &missing);
+  auto exported = CreateWatermarkExport(root, wanted.get(), &missing);
   // An export that leaves a name out would pass for a whole one; nothing is written.
   if (!missing.empty()) {
-    Fail("no watermark named " + NameList(missing) + "; " + Holdings(root.get()) +
-         "; nothing exported");
+    Fail("no watermark named " + NameList(missing) + "; " + Holdings(&root) + "; nothing exported");
     return 1;
   }
   std::string reason;

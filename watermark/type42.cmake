@@ -1,10 +1,20 @@
-# TrueType to Type 42 conversion, and the tool that runs it on a font file.
-add_library(ombrel_type42 STATIC
+# TrueType to Type 42 conversion, and the tool that runs it on a font file. Both stand on
+# the platform's file functions alone (ombrel_cf_files), never on property lists, locales
+# or the toolkit.
+add_library(ombrel_type42_objects OBJECT
   ${CMAKE_CURRENT_LIST_DIR}/type42.cpp
   ${CMAKE_CURRENT_LIST_DIR}/type42_names.cpp
 )
-target_include_directories(ombrel_type42 PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(ombrel_type42 PUBLIC ombrel_cf)
+target_include_directories(ombrel_type42_objects PUBLIC ${PROJECT_SOURCE_DIR})
 
-add_executable(ombrel-type42 ${CMAKE_CURRENT_LIST_DIR}/ombrel-type42.cpp)
-target_link_libraries(ombrel-type42 PRIVATE ombrel_type42)
+add_library(ombrel_type42 STATIC $<TARGET_OBJECTS:ombrel_type42_objects>)
+target_include_directories(ombrel_type42 PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(ombrel_type42 PUBLIC ombrel_cf_files)
+
+# A run of the tool is mostly start-up and output, and loading shared libraries is most of
+# the start-up: the tool holds the converter, the file functions and the C++ runtime it
+# uses in its own executable and loads nothing but the C library.
+add_executable(ombrel-type42 ${CMAKE_CURRENT_LIST_DIR}/ombrel-type42.cpp
+  $<TARGET_OBJECTS:ombrel_type42_objects> $<TARGET_OBJECTS:ombrel_cf_files_objects>)
+target_include_directories(ombrel-type42 PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_options(ombrel-type42 PRIVATE -static-libstdc++ -static-libgcc)

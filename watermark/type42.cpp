@@ -2,8 +2,9 @@
 //
 // The font is checked whole before a single byte is written: the table directory,
 // the fixed fields of the tables the program is built from, every 'loca' entry and
-// every glyph name. Only then is the program appended, so a rejected font never
-// leaves half a program behind in the caller's buffer.
+// every glyph name. Only then is the program produced, into whatever sink takes it:
+// the caller's buffer, so a rejected font never leaves half a program behind there,
+// or the tool's output file, which gets the program as it is made.
 #include "watermark/type42.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/cf/diagnostics.h"
@@ -246,18 +248,36 @@ void NamesFromCmap(std::optional<Bytes> cmap, GlyphNames& out) {
 
 // --- Encoding ----------------------------------------------------------------
 
+// StandardEncoding's names, each with the first code that holds it (.notdef too).
+const std::unordered_map<std::string_view, std::uint8_t>& StandardCodes() {
+  static const auto* codes = [] {
+    auto* map = new std::unordered_map<std::string_view, std::uint8_t>;
+    for (std::size_t code = 0; code < StandardEncodings.size(); ++code) {
+      map->emplace(StandardEncodings[code], static_cast<std::uint8_t>(code));
+    }
+    return map;
+  }();
+  return *codes;
+}
+
 std::array<std::string_view, 256> BuildEncoding(const GlyphNames& glyphs) {
-  std::array<std::string_view, 256> encoding = StandardEncodings;
-  std::unordered_set<std::string_view> fontNames;
-  fontNames.reserve(glyphs.names.size());
+  // StandardEncoding, keeping only the names the font has; the others go to glyph 0.
+  // One look-up per glyph in a table made once: a font has thousands of glyphs and
+  // StandardEncoding a few hundred names.
+  const auto& standard = StandardCodes();
+  std::array<bool, 256> present{};  // by the first code of a name
   for (std::string_view name : glyphs.names) {
-    if (!name.empty()) fontNames.insert(name);
+    if (name.empty()) continue;
+    if (auto it = standard.find(name); it != standard.end()) present[it->second] = true;
   }
   const std::string_view glyph0 = glyphs.names[0].empty() ? ".notdef" : glyphs.names[0];
+  std::array<std::string_view, 256> encoding = StandardEncodings;
   for (std::string_view& name : encoding) {
-    if (!fontNames.contains(name)) name = glyph0;
+    if (!present[standard.find(name)->second]) name = glyph0;
   }
 
+  // The font's other names take the free codes from 32 up, in glyph order, until
+  // there are none left.
   std::unordered_set<std::string_view> encoded(encoding.begin(), encoding.end());
   std::size_t next = 32;  // codes below only ever change from ".notdef" to a name
   for (std::string_view name : glyphs.names) {
@@ -278,7 +298,8 @@ struct Range {
 };
 
 // Cuts `length` bytes into strings of at most kMaxStringBytes that end only at a
-// break point (or the end of the font). False when a stretch has no break point.
+// break point (or the end of the font), each ending at the last break point that
+// fits. False when a stretch has no break point. `breaks` must be sorted.
 bool CutStrings(std::size_t length, const std::vector<std::size_t>& breaks,
                 std::vector<Range>& strings) {
   std::size_t start = 0, end = 0;
@@ -286,9 +307,8 @@ bool CutStrings(std::size_t length, const std::vector<std::size_t>& breaks,
     if (length - end <= kMaxStringBytes - 1) {
       end = length;
     } else {
-      for (std::size_t point : breaks) {
-        if (point > end && point - start <= kMaxStringBytes) end = point;
-      }
+      const auto fits = std::upper_bound(breaks.begin(), breaks.end(), start + kMaxStringBytes);
+      if (fits != breaks.begin() && *(fits - 1) > end) end = *(fits - 1);
     }
     if (end <= start) return false;
     strings.push_back({start, end});
@@ -302,16 +322,25 @@ struct Layout {
   std::uint32_t glyfOffset = 0;
 };
 
-// Table starts in directory order, then every glyph that starts on a long word.
+// Table starts and every glyph that starts on a long word, in ascending order.
 std::vector<std::size_t> BreakPoints(const Layout& layout, Bytes loca, bool longLoca,
                                      std::size_t glyphCount) {
   std::vector<std::size_t> breaks;
   breaks.reserve(layout.directory.size() + glyphCount);
   for (const TableEntry& table : layout.directory) breaks.push_back(table.offset);
+  const auto glyphs = static_cast<std::ptrdiff_t>(breaks.size());
   for (std::size_t glyph = 0; glyph < glyphCount; ++glyph) {
     const std::uint32_t at =
         longLoca ? U32(loca.data() + 4 * glyph) : std::uint32_t{U16(loca.data() + 2 * glyph)} * 2;
     if (at % 4 == 0) breaks.push_back(std::size_t{layout.glyfOffset} + at);
+  }
+  // Glyphs almost always follow each other in 'loca': the few table starts are sorted
+  // and merged in, and only a font with its glyphs out of order is sorted whole.
+  std::sort(breaks.begin(), breaks.begin() + glyphs);
+  if (std::is_sorted(breaks.begin() + glyphs, breaks.end())) {
+    std::inplace_merge(breaks.begin(), breaks.begin() + glyphs, breaks.end());
+  } else {
+    std::sort(breaks.begin(), breaks.end());
   }
   return breaks;
 }
@@ -439,12 +468,15 @@ constexpr HexPairs MakeHexPairs() {
 }
 constexpr HexPairs kHexPairs = MakeHexPairs();
 
+// Fills the space a sink hands out and asks for more when it runs out, so the
+// program never has to exist whole anywhere but where the sink puts it.
 class Writer {
  public:
-  explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+  explicit Writer(ProgramSink& sink) : sink_(sink) {}
 
   Writer& operator<<(std::string_view text) {
-    out_.insert(out_.end(), text.begin(), text.end());
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    next_ += text.size();
     return *this;
   }
   Writer& operator<<(long long value) {
@@ -463,40 +495,79 @@ class Writer {
   // One sfnt string: upper-case hex, a line feed after the byte at font position p
   // of string k when (p + 2k) mod 30 is 29, and the padding zero.
   void HexString(Bytes sfnt, Range range, std::size_t k) {
-    const std::size_t count = range.end - range.start;
-    const std::size_t old = out_.size();
-    out_.resize(old + 2 * count + count / 30 + 5);
-    std::uint8_t* p = out_.data() + old;
-    *p++ = '<';
+    *this << "<";
     const std::uint8_t* byte = sfnt.data() + range.start;
     const std::uint8_t* const last = sfnt.data() + range.end;
-    // Whole lines at a time: up to the byte that a line feed follows.
     std::size_t untilFeed = 30 - (range.start + 2 * k) % 30;
     while (byte != last) {
-      const std::size_t run = std::min<std::size_t>(untilFeed, last - byte);
-      for (const std::uint8_t* stop = byte + run; byte != stop; ++byte, p += 2) {
-        std::memcpy(p, kHexPairs.digits[*byte], 2);
+      // A batch of whole lines that fits in one piece of the sink's space.
+      const std::size_t batch = std::min<std::size_t>(kHexBatch, last - byte);
+      std::uint8_t* p = Room(2 * batch + batch / 30 + 1);
+      const std::uint8_t* const batchEnd = byte + batch;
+      // Whole lines at a time: up to the byte that a line feed follows.
+      while (byte != batchEnd) {
+        const std::size_t run = std::min<std::size_t>(untilFeed, batchEnd - byte);
+        for (const std::uint8_t* stop = byte + run; byte != stop; ++byte, p += 2) {
+          std::memcpy(p, kHexPairs.digits[*byte], 2);
+        }
+        untilFeed -= run;
+        if (untilFeed == 0) {
+          *p++ = '\n';
+          untilFeed = 30;
+        }
       }
-      if (run == untilFeed) {
-        *p++ = '\n';
-        untilFeed = 30;
-      }
+      next_ = p;
     }
-    *p++ = '0';
-    *p++ = '0';
-    *p++ = '>';
-    out_.resize(p - out_.data());
+    *this << "00>";
   }
 
+  [[nodiscard]] OSStatus Finish() { return sink_.Finish(next_ - begin_); }
+
  private:
-  std::vector<std::uint8_t>& out_;
+  // Input bytes per batch: their digits and line feeds stay within kMaxProgramPiece.
+  static constexpr std::size_t kHexBatch = 30 * 64;
+  static_assert(2 * kHexBatch + kHexBatch / 30 + 1 <= kMaxProgramPiece);
+
+  std::uint8_t* Room(std::size_t size) {
+    if (static_cast<std::size_t>(end_ - next_) < size) {
+      const std::span<std::uint8_t> space = sink_.Space(next_ - begin_, size);
+      begin_ = next_ = space.data();
+      end_ = space.data() + space.size();
+    }
+    return next_;
+  }
+
+  ProgramSink& sink_;
+  std::uint8_t* begin_ = nullptr;  // the space handed out last
+  std::uint8_t* next_ = nullptr;   // the first byte of it not yet written
+  std::uint8_t* end_ = nullptr;
 };
 
 double FixedValue(std::uint32_t raw) {
   return static_cast<std::int32_t>(raw) / 65536.0;
 }
 
-OSStatus Convert(Bytes font, std::string_view postScriptName, std::vector<std::uint8_t>& output) {
+// Everything the program is written from, found while the font is checked.
+struct Plan {
+  Bytes head, post;
+  std::size_t glyphCount = 0;
+  std::uint16_t unitsPerEm = 0;
+  std::string_view postScriptName;
+  GlyphNames glyphs;
+  std::array<std::string_view, 256> encoding;
+  Bytes sfnt;                         // the font, or `reduced`
+  std::vector<std::uint8_t> reduced;  // only the tables an interpreter needs
+  std::vector<Range> strings;
+
+  // An upper bound of the program's size.
+  std::size_t ProgramSize() const {
+    return 2 * sfnt.size() + sfnt.size() / 30 + 6 * strings.size() + 16 * 256 + 32 * glyphCount +
+           1024;
+  }
+};
+
+// Checks the whole font and works out the program; nothing is written.
+OSStatus Prepare(Bytes font, std::string_view postScriptName, Plan& plan) {
   std::vector<TableEntry> directory;
   if (OSStatus status = ReadDirectory(font, directory); status != noErr) return status;
 
@@ -531,7 +602,7 @@ OSStatus Convert(Bytes font, std::string_view postScriptName, std::vector<std::u
     if (at > glyf->size()) return kMalformedFontErr;
   }
 
-  GlyphNames glyphs;
+  GlyphNames& glyphs = plan.glyphs;
   glyphs.names.resize(glyphCount);
   const std::uint32_t postFormat = U32(post->data());
   if (postFormat == 0x00020000) {
@@ -551,46 +622,53 @@ OSStatus Convert(Bytes font, std::string_view postScriptName, std::vector<std::u
 
   // The font's own bytes when they can be cut at table and glyph starts; otherwise
   // a font of only the tables the interpreter needs.
-  Bytes sfnt = font;
-  std::vector<std::uint8_t> reduced;
-  std::vector<Range> strings;
+  plan.sfnt = font;
   Layout layout{directory, static_cast<std::uint32_t>(glyf->data() - font.data())};
-  if (!CutStrings(font.size(), BreakPoints(layout, *loca, longLoca, glyphCount), strings)) {
-    reduced = ReducedSfnt(font, directory, layout);
-    sfnt = reduced;
-    strings.clear();
-    if (!CutStrings(sfnt.size(), BreakPoints(layout, *loca, longLoca, glyphCount), strings)) {
+  if (!CutStrings(font.size(), BreakPoints(layout, *loca, longLoca, glyphCount), plan.strings)) {
+    plan.reduced = ReducedSfnt(font, directory, layout);
+    plan.sfnt = plan.reduced;
+    plan.strings.clear();
+    if (!CutStrings(plan.sfnt.size(), BreakPoints(layout, *loca, longLoca, glyphCount),
+                    plan.strings)) {
       return kUnsplittableErr;
     }
   }
 
-  const std::array<std::string_view, 256> encoding = BuildEncoding(glyphs);
+  plan.encoding = BuildEncoding(glyphs);
+  plan.head = *head;
+  plan.post = *post;
+  plan.glyphCount = glyphCount;
+  plan.unitsPerEm = unitsPerEm;
+  plan.postScriptName = postScriptName;
+  return noErr;
+}
 
-  // Nothing can fail from here on but memory.
-  output.reserve(output.size() + 2 * sfnt.size() + sfnt.size() / 30 + 6 * strings.size() +
-                 16 * 256 + 32 * glyphCount + 1024);
-  Writer out(output);
+// Writes the program of a checked font; nothing can fail here but memory and the sink.
+OSStatus Produce(const Plan& plan, ProgramSink& sink) {
+  const Bytes head = plan.head, post = plan.post;
+  Writer out(sink);
   out << "%!PS-TrueTypeFont-";
-  out.Fixed(FixedValue(U32(head->data())), 4) << "-";
-  out.Fixed(FixedValue(U32(head->data() + 4)), 4) << "\n";
-  const std::uint32_t minMemory = U32(post->data() + 16), maxMemory = U32(post->data() + 20);
+  out.Fixed(FixedValue(U32(head.data())), 4) << "-";
+  out.Fixed(FixedValue(U32(head.data() + 4)), 4) << "\n";
+  const std::uint32_t minMemory = U32(post.data() + 16), maxMemory = U32(post.data() + 20);
   if (maxMemory != 0) {
     out << "%%VMUsage: " << static_cast<long long>(static_cast<std::int32_t>(minMemory)) << " "
         << static_cast<long long>(static_cast<std::int32_t>(maxMemory)) << "\n";
   }
   out << "11 dict begin\n";
-  out << "/FontName /" << postScriptName << " def\n";
+  out << "/FontName /" << plan.postScriptName << " def\n";
   out << "/Encoding 256 array\n";
   for (long long code = 0; code < 256; ++code) {
-    out << "dup " << code << " /" << encoding[code] << " put\n";
+    out << "dup " << code << " /" << plan.encoding[code] << " put\n";
   }
   out << "readonly def";
   out << "/PaintType 0 def\n";
   out << "/FontMatrix [1 0 0 1 0 0] def\n";
   out << "/FontBBox [";
   for (int i = 0; i < 4; ++i) {
-    const auto coordinate = static_cast<std::int16_t>(U16(head->data() + 36 + 2 * i));
-    const auto fixed = static_cast<std::int32_t>(std::int64_t{coordinate} * 65536 / unitsPerEm);
+    const auto coordinate = static_cast<std::int16_t>(U16(head.data() + 36 + 2 * i));
+    const auto fixed =
+        static_cast<std::int32_t>(std::int64_t{coordinate} * 65536 / plan.unitsPerEm);
     if (i > 0) out << " ";
     out.Fixed(fixed / 65536.0, 6);
   }
@@ -599,18 +677,43 @@ OSStatus Convert(Bytes font, std::string_view postScriptName, std::vector<std::u
   out << "/FontInfo 8 dict dup begin\n";
   out << "end readonly def\n";
   out << "/sfnts [\n";
-  for (std::size_t k = 0; k < strings.size(); ++k) out.HexString(sfnt, strings[k], k);
+  for (std::size_t k = 0; k < plan.strings.size(); ++k) {
+    out.HexString(plan.sfnt, plan.strings[k], k);
+  }
   out << "] def\n";
-  out << "/CharStrings " << static_cast<long long>(glyphCount) << " dict dup begin\n";
+  out << "/CharStrings " << static_cast<long long>(plan.glyphCount) << " dict dup begin\n";
   out << "/.notdef 0 def\n";
-  for (std::size_t glyph = 1; glyph < glyphCount; ++glyph) {
-    if (glyphs.names[glyph].empty()) continue;
-    out << "/" << glyphs.names[glyph] << " " << static_cast<long long>(glyph) << " def\n";
+  for (std::size_t glyph = 1; glyph < plan.glyphCount; ++glyph) {
+    if (plan.glyphs.names[glyph].empty()) continue;
+    out << "/" << plan.glyphs.names[glyph] << " " << static_cast<long long>(glyph) << " def\n";
   }
   out << "end readonly def\n";
   out << "FontName currentdict end definefont pop\n";
-  return noErr;
+  return out.Finish();
 }
+
+// Appends to a buffer, in steps large enough that it grows rarely.
+class BufferSink final : public ProgramSink {
+ public:
+  BufferSink(std::vector<std::uint8_t>& output, std::size_t expected) : output_(output) {
+    output_.reserve(output_.size() + expected);
+    filled_ = output_.size();
+  }
+  std::span<std::uint8_t> Space(std::size_t used, std::size_t size) override {
+    filled_ += used;
+    const std::size_t step = std::max<std::size_t>(size, 64 * 1024);
+    output_.resize(filled_ + step);
+    return std::span<std::uint8_t>(output_.data() + filled_, step);
+  }
+  OSStatus Finish(std::size_t used) override {
+    output_.resize(filled_ + used);
+    return noErr;
+  }
+
+ private:
+  std::vector<std::uint8_t>& output_;
+  std::size_t filled_ = 0;
+};
 
 }  // namespace
 
@@ -619,34 +722,48 @@ OSStatus ConvertTrueTypeToType42(std::span<const std::uint8_t> font,
                                  std::vector<std::uint8_t>& output) {
   const std::size_t before = output.size();
   try {
-    const OSStatus status = Convert(font, postScriptName, output);
-    if (status != noErr) output.resize(before);
-    return status;
+    Plan plan;
+    if (const OSStatus status = Prepare(font, postScriptName, plan); status != noErr) {
+      return status;
+    }
+    BufferSink sink(output, plan.ProgramSize());
+    return Produce(plan, sink);
   } catch (const std::bad_alloc&) {
     output.resize(before);
     return memFullErr;
   }
 }
 
+OSStatus StreamTrueTypeToType42(std::span<const std::uint8_t> font, std::string_view postScriptName,
+                                ProgramSink& sink) {
+  try {
+    Plan plan;
+    if (const OSStatus status = Prepare(font, postScriptName, plan); status != noErr) {
+      return status;
+    }
+    return Produce(plan, sink);
+  } catch (const std::bad_alloc&) {
+    return memFullErr;
+  }
+}
+
+namespace {
+
+// The characters of a PostScript literal name: printable ASCII but the delimiters.
+constexpr std::array<bool, 256> MakeNameCharacters() {
+  std::array<bool, 256> ok{};
+  for (int c = 0x21; c <= 0x7E; ++c) ok[c] = true;
+  for (char c : std::string_view("()<>[]{}/%")) ok[static_cast<unsigned char>(c)] = false;
+  return ok;
+}
+constexpr std::array<bool, 256> kNameCharacters = MakeNameCharacters();
+
+}  // namespace
+
 bool IsWritableName(std::string_view name) {
   if (name.empty() || name.size() > 127) return false;
   for (char c : name) {
-    if (c < 0x21 || c > 0x7E) return false;
-    switch (c) {
-      case '(':
-      case ')':
-      case '<':
-      case '>':
-      case '[':
-      case ']':
-      case '{':
-      case '}':
-      case '/':
-      case '%':
-        return false;
-      default:
-        break;
-    }
+    if (!kNameCharacters[static_cast<unsigned char>(c)]) return false;
   }
   return true;
 }

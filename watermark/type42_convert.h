@@ -29,6 +29,31 @@ inline constexpr OSStatus kUnsplittableErr = -6608;       // no way to cut the s
                                                std::string_view postScriptName,
                                                std::vector<std::uint8_t>& output);
 
+// The most space a producer asks a ProgramSink for at once.
+inline constexpr std::size_t kMaxProgramPiece = 4096;
+
+// Where a program goes as it is produced. The producer writes into the space the sink
+// hands out and asks for more when that runs out.
+class ProgramSink {
+ public:
+  virtual ~ProgramSink() = default;
+  // Takes the first `used` bytes of the space handed out last (0 at the first call) as
+  // the next part of the program, and hands out space for at least `size` (at most
+  // kMaxProgramPiece) more bytes, valid until the next call. Never empty: a sink that
+  // failed keeps handing out space and reports the failure from Finish.
+  virtual std::span<std::uint8_t> Space(std::size_t used, std::size_t size) = 0;
+  // Takes the last `used` bytes: the program is complete. Returns noErr or the sink's
+  // first failure.
+  [[nodiscard]] virtual OSStatus Finish(std::size_t used) = 0;
+};
+
+// The same program as ConvertTrueTypeToType42, handed to sink as it is produced. The
+// whole font is checked first: a rejected font (the reasons above) never reaches the
+// sink. Returns noErr, a reason, memFullErr, or the sink's failure from Finish; after
+// memFullErr the sink may hold part of a program and is never finished.
+[[nodiscard]] OSStatus StreamTrueTypeToType42(std::span<const std::uint8_t> font,
+                                              std::string_view postScriptName, ProgramSink& sink);
+
 // The font's own PostScript name ('name' record 6, Windows Unicode or Macintosh
 // Roman), or an empty string when it has none that is plain ASCII.
 std::string FontPostScriptName(std::span<const std::uint8_t> font);

@@ -73,21 +73,49 @@ std::string StorePath(std::string_view caller, const cf::String* file) {
   return path;
 }
 
-using cf::PropertyListFileState;
+enum class StoreState { kPresent, kMissing, kUnreadable, kDamaged, kNotADictionary };
 
-// Reads and parses the store at path; a store that cannot be read or does not parse is
-// reported, with the parser's reason.
-void ReportRead(const std::string& path, const cf::PropertyListFileRead& read) {
-  if (read.state == PropertyListFileState::kUnreadable)
-    cf::Diagnose("CopyXMLData(): " + path + ": cannot be read\n");
-  if (read.state == PropertyListFileState::kDamaged)
-    cf::Diagnose("CopyXMLData()::CFPropertyListCreateFromXMLData() error: " + path + ": " +
-                 read.reason + "\n");
+struct StoreRead {
+  StoreState state = StoreState::kMissing;
+  StoreRoot root;
+  std::string reason;  // the parser's, for a damaged store
+};
+
+// Reads the store at path without a word on standard error.
+StoreRead ReadStoreQuietly(const std::string& path) {
+  StoreRead read;
+  std::vector<std::uint8_t> bytes;
+  const OSStatus err = cf::ReadWholeFile(path, &bytes);
+  if (err == fnfErr) return read;
+  if (err != noErr) {
+    read.state = StoreState::kUnreadable;
+    return read;
+  }
+  switch (read.root.Read(std::move(bytes), &read.reason)) {
+    case StoreRoot::ReadResult::kRead:
+      read.state = StoreState::kPresent;
+      break;
+    case StoreRoot::ReadResult::kNotAPropertyList:
+      read.state = StoreState::kDamaged;
+      break;
+    case StoreRoot::ReadResult::kNotADictionary:
+      read.state = StoreState::kNotADictionary;
+      break;
+  }
+  return read;
 }
 
-cf::PropertyListFileRead ReadStore(const std::string& path) {
-  cf::PropertyListFileRead read = cf::ReadPropertyListFile(path);
-  ReportRead(path, read);
+// Reads the store at path; a store that cannot be read, does not parse or holds no
+// dictionary is reported, with the parser's reason.
+StoreRead ReadStore(const std::string& path) {
+  StoreRead read = ReadStoreQuietly(path);
+  if (read.state == StoreState::kUnreadable)
+    cf::Diagnose("CopyXMLData(): " + path + ": cannot be read\n");
+  if (read.state == StoreState::kDamaged)
+    cf::Diagnose("CopyXMLData()::CFPropertyListCreateFromXMLData() error: " + path + ": " +
+                 read.reason + "\n");
+  if (read.state == StoreState::kNotADictionary)
+    cf::Diagnose("CopyXMLData(): " + path + ": the root is not a dictionary\n");
   return read;
 }
 
@@ -181,16 +209,15 @@ bool StoreField(const cf::Object* value, const Field& field, WatermarkData* reco
 
 // Refuses a record key that holds something other than a record. The list key is
 // reserved even while the store has no list.
-OSStatus CheckRecordKey(std::string_view caller, const cf::Dictionary& root,
-                        std::string_view name) {
+OSStatus CheckRecordKey(std::string_view caller, const StoreRoot& root, std::string_view name) {
   if (name == kWatermarkListKey) {
     Say(caller, Quoted(name) + " is the list of watermark names and cannot name a watermark");
     return paramErr;
   }
-  const cf::Object* existing = root.get(name);
-  if (existing && !cf::Cast<cf::Dictionary>(existing)) {
+  const auto existing = root.kind(name);
+  if (existing && *existing != cf::TypeID::Dictionary) {
     Say(caller, "the store holds " +
-                    std::string(cf::Cast<cf::Data>(existing) ? "a font program" : "an entry") +
+                    std::string(*existing == cf::TypeID::Data ? "a font program" : "an entry") +
                     " under " + Quoted(name) + "; the watermark was not saved");
     return paramErr;
   }
@@ -203,6 +230,70 @@ cf::Ref<cf::String> MakeString(std::string_view text) {
 }
 
 }  // namespace
+
+StoreRoot::ReadResult StoreRoot::Read(std::vector<std::uint8_t> bytes, std::string* reason) {
+  *this = StoreRoot();
+  if (index_.Index(bytes)) {
+    bytes_ = std::move(bytes);  // the index's spans move with the buffer
+    return ReadResult::kRead;
+  }
+  auto value = cf::PropertyListCreateFromXMLData(bytes, reason);
+  if (!value) return ReadResult::kNotAPropertyList;
+  auto* dict = cf::Cast<cf::Dictionary>(value.get());
+  if (!dict) return ReadResult::kNotADictionary;
+  for (const auto& [key, entry] : dict->entries()) changes_.emplace(key, entry);
+  return ReadResult::kRead;
+}
+
+std::optional<cf::TypeID> StoreRoot::kind(std::string_view key) const {
+  if (auto it = changes_.find(key); it != changes_.end()) {
+    if (!it->second) return std::nullopt;
+    return it->second->typeID();
+  }
+  if (const auto* entry = index_.Find(key)) return entry->type;
+  return std::nullopt;
+}
+
+const cf::Object* StoreRoot::get(std::string_view key) {
+  if (auto it = changes_.find(key); it != changes_.end()) return it->second.get();
+  if (auto it = parsed_.find(key); it != parsed_.end()) return it->second.get();
+  const auto* entry = index_.Find(key);
+  if (!entry) return nullptr;
+  // An indexed entry is in the writer's form and always reads back.
+  auto value = cf::PropertyListEntries::CopyValue(*entry, nullptr);
+  return parsed_.emplace(entry->key, std::move(value)).first->second.get();
+}
+
+void StoreRoot::set(std::string_view key, const cf::Object* value) {
+  changes_.insert_or_assign(std::string(key), cf::Ref<const cf::Object>::Retained(value));
+  if (auto it = parsed_.find(key); it != parsed_.end()) parsed_.erase(it);
+}
+
+std::vector<std::pair<std::string_view, cf::TypeID>> StoreRoot::keys() const {
+  std::vector<std::pair<std::string_view, cf::TypeID>> keys;
+  const auto& entries = index_.entries();
+  keys.reserve(entries.size() + changes_.size());
+  auto next = entries.begin();
+  for (const auto& [key, value] : changes_) {
+    for (; next != entries.end() && next->key < key; ++next)
+      keys.emplace_back(next->key, next->type);
+    if (next != entries.end() && next->key == key) ++next;
+    if (value) keys.emplace_back(key, value->typeID());
+  }
+  for (; next != entries.end(); ++next) keys.emplace_back(next->key, next->type);
+  return keys;
+}
+
+cf::Ref<cf::MutableDictionary> StoreRoot::CopyDictionary() {
+  auto dict = cf::MutableDictionary::Create();
+  for (const auto& [key, type] : keys())
+    if (const cf::Object* value = get(key)) dict->set(key, value);
+  return dict;
+}
+
+OSStatus StoreRoot::Write(const std::string& path, std::string* reason, unsigned mode) const {
+  return cf::PropertyListWriteEditedToFile(index_, changes_, path, reason, mode);
+}
 
 std::string Quoted(std::string_view text) {
   std::string q = "\"";
@@ -283,74 +374,79 @@ OSStatus UpdateWatermarkStore(std::string_view caller, const cf::String* file, b
                               const StoreEdit& edit) {
   const std::string path = StorePath(caller, file);
   if (path.empty()) return fnfErr;
-  auto report = [&](const cf::DictionaryFileReport& r) {
-    switch (r.kind) {
-      case cf::DictionaryFileReport::kLockFailed:
-        Say(caller, "cannot lock " + path + ".lock (" + std::strerror(r.error) + ")");
-        break;
-      case cf::DictionaryFileReport::kRead:
-        ReportRead(path, *r.read);
-        if (r.read->state == PropertyListFileState::kUnreadable)
-          Say(caller, "the store " + path + " exists but cannot be read; it was left unchanged");
-        if (r.notADictionary)
-          cf::Diagnose("CopyXMLData(): " + path + ": the root is not a dictionary\n");
-        break;
-      case cf::DictionaryFileReport::kAsideFailed:
-        Say(caller, "cannot keep the damaged store " + path + " aside; it was left unchanged");
-        break;
-      case cf::DictionaryFileReport::kSetAside:
-        // The user's watermarks may still be recovered from the damaged file by hand.
-        Say(caller, "the store " + path + " could not be read as a property list; kept it as " +
-                        r.aside + " and started a new store");
-        break;
-      case cf::DictionaryFileReport::kWriteFailed:
-        Say(caller, "cannot write the store (" + std::to_string(r.status) + "): " + r.reason);
-        break;
+  // The lock file beside the store, in the same folder, with the store's mode.
+  cf::FileLock lock(path, kSharedFileMode);
+  if (!lock.held()) {
+    Say(caller, "cannot lock " + path + ".lock (" + std::strerror(lock.error()) + ")");
+    return ioErr;
+  }
+  StoreRead read = ReadStore(path);
+  if (read.state == StoreState::kUnreadable) {
+    Say(caller, "the store " + path + " exists but cannot be read; it was left unchanged");
+    return ioErr;
+  }
+  const bool damaged =
+      read.state == StoreState::kDamaged || read.state == StoreState::kNotADictionary;
+  if (read.state != StoreState::kPresent && !startIfMissing) return fnfErr;
+  StoreRoot& root = read.root;  // empty unless present
+  const OSStatus edited = edit(root);
+  if (edited == kStoreUnchanged) return noErr;
+  if (edited != noErr) return edited;
+  if (damaged) {
+    // The user's watermarks may still be recovered from the damaged file by hand; it is
+    // never simply overwritten.
+    std::string aside;
+    if (cf::SetAsideDamagedFile(path, &aside) != noErr) {
+      Say(caller, "cannot keep the damaged store " + path + " aside; it was left unchanged");
+      return ioErr;
     }
-  };
-  return cf::UpdateDictionaryFile(path, kSharedFileMode, startIfMissing, edit, report);
+    Say(caller, "the store " + path + " could not be read as a property list; kept it as " + aside +
+                    " and started a new store");
+  }
+  std::string reason;
+  const OSStatus written = root.Write(path, &reason, kSharedFileMode);
+  if (written != noErr) {
+    Say(caller, "cannot write the store (" + std::to_string(written) + "): " + reason);
+    return written;
+  }
+  return noErr;
 }
 
-cf::Ref<cf::MutableDictionary> CopyWatermarkStoreRoot(std::string_view caller,
-                                                      const cf::String* file) {
+bool CopyWatermarkStoreRoot(std::string_view caller, const cf::String* file, StoreRoot* root) {
   const std::string path = StorePath(caller, file);
-  if (path.empty()) return nullptr;
-  cf::PropertyListFileRead read = ReadStore(path);
-  if (read.state != PropertyListFileState::kPresent) return nullptr;
-  auto root = cf::Ref<cf::MutableDictionary>::Retained(
-      cf::CastMutable<cf::MutableDictionary>(read.root.get()));
-  if (!root) cf::Diagnose("CopyXMLData(): " + path + ": the root is not a dictionary\n");
-  return root;
+  if (path.empty() || !root) return false;
+  StoreRead read = ReadStore(path);
+  if (read.state != StoreState::kPresent) return false;
+  *root = std::move(read.root);
+  return true;
 }
 
-OSStatus ReadWatermarkStore(const cf::String* file, cf::Ref<cf::MutableDictionary>* root,
-                            std::string* path, std::string* problem) {
+OSStatus ReadWatermarkStore(const cf::String* file, StoreRoot* root, std::string* path,
+                            std::string* problem) {
   std::string scratch;
   std::string& why = problem ? *problem : scratch;
   if (!root) return paramErr;
-  *root = nullptr;
+  *root = StoreRoot();
   const std::string at = StorePathOf(file, false, &why);
   if (path) *path = at;
   if (at.empty()) return paramErr;
-  cf::PropertyListFileRead read = cf::ReadPropertyListFile(at);
+  StoreRead read = ReadStoreQuietly(at);
   switch (read.state) {
-    case PropertyListFileState::kMissing:
+    case StoreState::kMissing:
       return fnfErr;
-    case PropertyListFileState::kUnreadable:
+    case StoreState::kUnreadable:
       why = at + ": cannot be read";
       return ioErr;
-    case PropertyListFileState::kDamaged:
+    case StoreState::kDamaged:
       why = at + ": not a property list (" + read.reason + ")";
       return coreFoundationUnknownErr;
-    case PropertyListFileState::kPresent:
+    case StoreState::kNotADictionary:
+      why = at + ": not a watermark store (its root is not a dictionary)";
+      return coreFoundationUnknownErr;
+    case StoreState::kPresent:
       break;
   }
-  *root = cf::Ref<cf::MutableDictionary>::Retained(
-      cf::CastMutable<cf::MutableDictionary>(read.root.get()));
-  if (!*root) {
-    why = at + ": not a watermark store (its root is not a dictionary)";
-    return coreFoundationUnknownErr;
-  }
+  *root = std::move(read.root);
   return noErr;
 }
 
@@ -363,16 +459,28 @@ cf::Ref<cf::String> CopyPreferenceFileURL(const cf::String* file) {
 cf::Ref<cf::Object> CopyXMLData(const cf::String* file) {
   const std::string path = StorePath("CopyXMLData", file);
   if (path.empty()) return nullptr;
-  cf::PropertyListFileRead read = ReadStore(path);
-  return read.state == PropertyListFileState::kPresent ? read.root : nullptr;
+  // The whole tree, whatever its root, as the caller asks for all of it.
+  std::vector<std::uint8_t> bytes;
+  const OSStatus err = cf::ReadWholeFile(path, &bytes);
+  if (err == fnfErr) return nullptr;
+  if (err != noErr) {
+    cf::Diagnose("CopyXMLData(): " + path + ": cannot be read\n");
+    return nullptr;
+  }
+  std::string reason;
+  auto root = cf::PropertyListCreateFromXMLData(bytes, &reason);
+  if (!root)
+    cf::Diagnose("CopyXMLData()::CFPropertyListCreateFromXMLData() error: " + path + ": " + reason +
+                 "\n");
+  return root;
 }
 
 bool loadWatermarkList(const cf::String* file, cf::Ref<cf::MutableArray>* list) {
   if (!list) return false;
   *list = nullptr;
-  auto root = CopyWatermarkStoreRoot("loadWatermarkList", file);
-  if (!root) return false;
-  const cf::Object* entry = root->get(kWatermarkListKey);
+  StoreRoot root;
+  if (!CopyWatermarkStoreRoot("loadWatermarkList", file, &root)) return false;
+  const cf::Object* entry = root.get(kWatermarkListKey);
   if (!entry) return false;
   auto stored = cf::Cast<cf::Array>(entry);
   if (!stored) {
@@ -403,7 +511,7 @@ OSStatus saveWatermarkList(const cf::String* file, const cf::Array* list) {
       return paramErr;
     }
   }
-  return UpdateWatermarkStore("saveWatermarkList", file, true, [&](cf::MutableDictionary& root) {
+  return UpdateWatermarkStore("saveWatermarkList", file, true, [&](StoreRoot& root) {
     root.set(kWatermarkListKey, list);
     return noErr;
   });
@@ -411,9 +519,9 @@ OSStatus saveWatermarkList(const cf::String* file, const cf::Array* list) {
 
 bool loadWatermarkData(const cf::String* file, const cf::String* name, WatermarkData* record) {
   if (!record) return false;
-  cf::Ref<cf::MutableDictionary> root;
-  if (file && name) root = CopyWatermarkStoreRoot("loadWatermarkData", file);
-  const cf::Dictionary* stored = root ? root->get<cf::Dictionary>(name->view()) : nullptr;
+  StoreRoot root;
+  const bool read = file && name && CopyWatermarkStoreRoot("loadWatermarkData", file, &root);
+  const cf::Dictionary* stored = read ? root.get<cf::Dictionary>(name->view()) : nullptr;
   if (!stored) {
     *record = WatermarkData{};
     return false;
@@ -443,7 +551,7 @@ OSStatus saveWatermarkData(const cf::String* file, const WatermarkData* record) 
     Say("saveWatermarkData", "the watermark cannot be stored: " + problem);
     return paramErr;
   }
-  return UpdateWatermarkStore("saveWatermarkData", file, true, [&](cf::MutableDictionary& root) {
+  return UpdateWatermarkStore("saveWatermarkData", file, true, [&](StoreRoot& root) {
     const OSStatus err = CheckRecordKey("saveWatermarkData", root, name);
     if (err != noErr) return err;
     root.set(name, dict.get());
@@ -453,10 +561,10 @@ OSStatus saveWatermarkData(const cf::String* file, const WatermarkData* record) 
 
 OSStatus removeWatermarkData(const cf::String* file, const cf::String* name) {
   if (!file || !name) return paramErr;
-  return UpdateWatermarkStore("removeWatermarkData", file, false, [&](cf::MutableDictionary& root) {
-    const cf::Object* existing = root.get(name->view());
+  return UpdateWatermarkStore("removeWatermarkData", file, false, [&](StoreRoot& root) {
+    const auto existing = root.kind(name->view());
     if (!existing) return kStoreUnchanged;
-    if (!cf::Cast<cf::Dictionary>(existing)) {
+    if (*existing != cf::TypeID::Dictionary) {
       Say("removeWatermarkData",
           Quoted(name->view()) + " is not a watermark; the store was left unchanged");
       return paramErr;
@@ -473,8 +581,8 @@ OSStatus storeFontData(const cf::String* file, const cf::String* fontName, const
     Say("storeFontData", Quoted(name) + " cannot name a font program; not stored");
     return paramErr;
   }
-  return UpdateWatermarkStore("storeFontData", file, false, [&](cf::MutableDictionary& root) {
-    if (cf::Cast<cf::Dictionary>(root.get(name))) {
+  return UpdateWatermarkStore("storeFontData", file, false, [&](StoreRoot& root) {
+    if (root.kind(name) == cf::TypeID::Dictionary) {
       Say("storeFontData",
           "the store holds the watermark " + Quoted(name) + "; the font program was not stored");
       return paramErr;
@@ -486,8 +594,9 @@ OSStatus storeFontData(const cf::String* file, const cf::String* fontName, const
 
 bool loadFontData(const cf::String* file, const cf::String* fontName, cf::MutableData* data) {
   if (!file || !fontName || !data) return false;
-  auto root = CopyWatermarkStoreRoot("loadFontData", file);
-  const cf::Data* stored = root ? root->get<cf::Data>(fontName->view()) : nullptr;
+  StoreRoot root;
+  if (!CopyWatermarkStoreRoot("loadFontData", file, &root)) return false;
+  const cf::Data* stored = root.get<cf::Data>(fontName->view());
   if (!stored) return false;
   auto& bytes = data->mutableBytes();
   bytes.insert(bytes.end(), stored->bytes().begin(), stored->bytes().end());
@@ -535,14 +644,13 @@ OSStatus CreateDefaultWatermarks(const cf::Bundle* bundle) {
   // The three records and the list go into the store in one step, so a second program
   // doing the same at the same time leaves the same store.
   auto file = cf::String::Create(kWatermarkStoreFile);
-  return UpdateWatermarkStore(
-      "CreateDefaultWatermarks", file.get(), true, [&](cf::MutableDictionary& root) {
-        for (const auto& [name, dict] : records) {
-          const OSStatus err = CheckRecordKey("CreateDefaultWatermarks", root, name);
-          if (err != noErr) return err;
-        }
-        for (const auto& [name, dict] : records) root.set(name, dict.get());
-        root.set(kWatermarkListKey, list.get());
-        return noErr;
-      });
+  return UpdateWatermarkStore("CreateDefaultWatermarks", file.get(), true, [&](StoreRoot& root) {
+    for (const auto& [name, dict] : records) {
+      const OSStatus err = CheckRecordKey("CreateDefaultWatermarks", root, name);
+      if (err != noErr) return err;
+    }
+    for (const auto& [name, dict] : records) root.set(name, dict.get());
+    root.set(kWatermarkListKey, list.get());
+    return noErr;
+  });
 }

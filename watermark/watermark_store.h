@@ -5,8 +5,10 @@
 // dialogs live in a second file of the same form.
 //
 // Every change is one locked read-modify-write of the whole file, written to a new file
-// that replaces the old one. A store that does not parse is kept aside as NAME.damaged
-// before a new one replaces it. Failures are reported on standard error.
+// that replaces the old one. Only the entries a change touches are parsed and written
+// anew; the others are copied as they were read, so a save costs about what copying the
+// file costs. A store that does not parse is kept aside as NAME.damaged before a new one
+// replaces it. Failures are reported on standard error.
 //
 // The Ombrel folder, when this code makes it, is group-writable and set-group-ID (02775)
 // and the store and lock files in it are 0664, whatever the umask: every member of the
@@ -35,17 +37,6 @@ cf::Ref<cf::String> CopyPreferenceFileURL(const cf::String* file);
 // null when the file is missing, unreadable or does not parse (the last said on standard
 // error).
 cf::Ref<cf::Object> CopyXMLData(const cf::String* file);
-
-// The store's root for a tool that words its own lines: nothing is said on standard
-// error and the folder is never created. Returns noErr with a new reference in *root;
-// fnfErr when there is no store yet; ioErr when it cannot be read;
-// coreFoundationUnknownErr when it does not parse or holds no dictionary; paramErr for a
-// null root, a file that is not a plain name or a support folder that is not found. On
-// failure *root is null and *problem (optional) names the file and the fault; *path
-// (optional) gets the store's path whenever it is known.
-[[nodiscard]] OSStatus ReadWatermarkStore(const cf::String* file,
-                                          cf::Ref<cf::MutableDictionary>* root, std::string* path,
-                                          std::string* problem);
 
 // True with a new array of the stored names in *list; false when the store has no list.
 bool loadWatermarkList(const cf::String* file, cf::Ref<cf::MutableArray>* list);

@@ -56,8 +56,7 @@ cf::Ref<cf::MutableDictionary> CheckedRecord(std::string_view key, const cf::Dic
 
 }  // namespace
 
-cf::Ref<cf::MutableDictionary> CreateWatermarkExport(const cf::Dictionary& store,
-                                                     const cf::Array* names,
+cf::Ref<cf::MutableDictionary> CreateWatermarkExport(StoreRoot& store, const cf::Array* names,
                                                      std::vector<std::string>* missing) {
   std::vector<std::string> wanted;
   const cf::Array* list = names ? names : store.get<cf::Array>(kWatermarkListKey);
@@ -65,23 +64,24 @@ cf::Ref<cf::MutableDictionary> CreateWatermarkExport(const cf::Dictionary& store
     for (const auto& item : *list)
       if (auto name = cf::Cast<cf::String>(item.get())) wanted.push_back(name->str());
   } else {
-    for (const auto& [key, value] : store.entries())
-      if (cf::Cast<cf::Dictionary>(value.get())) wanted.push_back(key);
+    for (const auto& [key, type] : store.keys())
+      if (type == cf::TypeID::Dictionary) wanted.emplace_back(key);
   }
 
   auto out = cf::MutableDictionary::Create();
   auto outList = cf::MutableArray::Create();
   for (const std::string& name : wanted) {
-    const cf::Dictionary* record = store.get<cf::Dictionary>(name);
-    if (!record || name == kWatermarkListKey) {
+    if (name == kWatermarkListKey || store.kind(name) != cf::TypeID::Dictionary) {
       if (missing) missing->push_back(name);
       continue;
     }
     if (out->contains(name)) continue;
+    const cf::Dictionary* record = store.get<cf::Dictionary>(name);
     out->set(name, record);
     outList->append(cf::String::Create(name).get());
     if (auto font = record->get<cf::String>("fontName")) {
-      if (auto program = store.get<cf::Data>(font->view())) out->set(font->view(), program);
+      if (store.kind(font->view()) == cf::TypeID::Data)
+        out->set(font->view(), store.get(font->view()));
     }
   }
   out->set(kWatermarkListKey, outList.get());
@@ -93,25 +93,26 @@ OSStatus CopyWatermarkExport(const cf::String* file, const cf::Array* names,
                              std::vector<std::string>* missing) {
   if (!file || !exported) return paramErr;
   *exported = nullptr;
-  auto root = CopyWatermarkStoreRoot("CopyWatermarkExport", file);
-  if (!root) return fnfErr;
-  *exported = CreateWatermarkExport(*root, names, missing);
+  StoreRoot root;
+  if (!CopyWatermarkStoreRoot("CopyWatermarkExport", file, &root)) return fnfErr;
+  *exported = CreateWatermarkExport(root, names, missing);
   return noErr;
 }
 
-std::vector<std::string> WatermarkNames(const cf::Dictionary& store) {
+std::vector<std::string> WatermarkNames(StoreRoot& store) {
   std::vector<std::string> names;
   std::set<std::string_view, std::less<>> seen;
+  const auto keys = store.keys();
   if (auto list = store.get<cf::Array>(kWatermarkListKey)) {
     for (const auto& item : *list) {
       auto name = cf::Cast<cf::String>(item.get());
-      if (name && name->view() != kWatermarkListKey && store.get<cf::Dictionary>(name->view()) &&
-          seen.insert(name->view()).second)
+      if (name && name->view() != kWatermarkListKey &&
+          store.kind(name->view()) == cf::TypeID::Dictionary && seen.insert(name->view()).second)
         names.push_back(name->str());
     }
   }
-  for (const auto& [key, value] : store.entries())
-    if (cf::Cast<cf::Dictionary>(value.get()) && !seen.contains(key)) names.push_back(key);
+  for (const auto& [key, type] : keys)
+    if (type == cf::TypeID::Dictionary && !seen.contains(key)) names.emplace_back(key);
   return names;
 }
 
@@ -198,17 +199,17 @@ OSStatus MergeWatermarkImport(const cf::String* file, const WatermarkImportSet& 
     r.problem = "no store to import into";
     return paramErr;
   }
-  return UpdateWatermarkStore("ImportWatermarks", file, true, [&](cf::MutableDictionary& store) {
+  return UpdateWatermarkStore("ImportWatermarks", file, true, [&](StoreRoot& store) {
     for (const auto& [name, record] : set.records) {
-      const cf::Object* existing = store.get(name);
-      if (existing && !cf::Cast<cf::Dictionary>(existing)) {
+      const auto existing = store.kind(name);
+      if (existing && *existing != cf::TypeID::Dictionary) {
         r.problem = "the store holds a font program under " + Quoted(name) +
                     ", the name of a watermark in the file";
         return paramErr;
       }
     }
     for (const auto& [name, program] : set.fonts) {
-      if (cf::Cast<cf::Dictionary>(store.get(name))) {
+      if (store.kind(name) == cf::TypeID::Dictionary) {
         r.problem = "the store holds the watermark " + Quoted(name) +
                     ", the name of a font program in the file";
         return paramErr;

@@ -12,16 +12,6 @@
 #include "platform/cf/containers.h"
 #include "platform/cf/status.h"
 
-// The export of a store's root already read (see CopyWatermarkExport). Returns a new
-// reference; never null.
-cf::Ref<cf::MutableDictionary> CreateWatermarkExport(const cf::Dictionary& store,
-                                                     const cf::Array* names,
-                                                     std::vector<std::string>* missing);
-
-// The names of a store's records: those of its list that have a record, in the list's
-// order, then the records the list leaves out, in name order.
-std::vector<std::string> WatermarkNames(const cf::Dictionary& store);
-
 // A new dictionary in the store's layout holding the records named in names (every name of
 // the store's list when names is null, every record when the store has no list), those
 // names as its list and the font programs the records use. Names without a record are

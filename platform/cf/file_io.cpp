@@ -85,38 +85,82 @@ OSStatus ResolveOutputPath(const std::string& path, std::string* target) {
 
 OSStatus WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                              unsigned mode) {
-  std::string target;
-  if (const OSStatus err = ResolveOutputPath(path, &target); err != noErr) return err;
-  std::string temp = target + ".XXXXXX";
-  Fd f{::mkstemp(temp.data())};
-  if (f.fd < 0) return ioErr;
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = ::write(f.fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fchmod(f.fd, static_cast<mode_t>(mode)) == 0 && ::fsync(f.fd) == 0;
-  ok = ::close(std::exchange(f.fd, -1)) == 0 && ok;
-  if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-    const int saved = errno;
-    ::unlink(temp.c_str());
-    errno = saved;
-    return ioErr;
-  }
-  return noErr;
+  AtomicFileWriter file;
+  if (const OSStatus err = file.Open(path, mode); err != noErr) return err;
+  if (const OSStatus err = file.Write(bytes); err != noErr) return err;
+  return file.Commit();
 }
 
 OSStatus WriteOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
                          unsigned mode) {
-  if (path != "-") return WriteFileAtomically(path, bytes, mode);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
-      std::fflush(stdout) != 0)
+  AtomicFileWriter file;
+  if (const OSStatus err = file.Open(path, mode, true); err != noErr) return err;
+  if (const OSStatus err = file.Write(bytes); err != noErr) return err;
+  return file.Commit();
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  Discard();
+}
+
+void AtomicFileWriter::Discard() {
+  if (fd_ < 0 || standardOutput_) {
+    fd_ = -1;
+    return;
+  }
+  // The reason of the failure that led here outlives the clean-up.
+  const int saved = errno;
+  ::close(std::exchange(fd_, -1));
+  ::unlink(temp_.c_str());
+  errno = saved;
+}
+
+OSStatus AtomicFileWriter::Open(const std::string& path, unsigned mode, bool standardOutput) {
+  if (fd_ >= 0) return paramErr;
+  failed_ = false;
+  mode_ = mode;
+  standardOutput_ = standardOutput && path == "-";
+  if (standardOutput_) {
+    // Whatever the program put through stdio before goes first.
+    if (std::fflush(stdout) != 0) return ioErr;
+    fd_ = STDOUT_FILENO;
+    return noErr;
+  }
+  if (const OSStatus err = ResolveOutputPath(path, &target_); err != noErr) return err;
+  temp_ = target_ + ".XXXXXX";
+  fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+  return fd_ < 0 ? ioErr : noErr;
+}
+
+OSStatus AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0 || failed_) return ioErr;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;
+      return ioErr;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return noErr;
+}
+
+OSStatus AtomicFileWriter::Commit() {
+  if (fd_ < 0) return paramErr;
+  if (standardOutput_) {
+    fd_ = -1;
+    return failed_ ? ioErr : noErr;
+  }
+  bool ok = !failed_ && ::fchmod(fd_, static_cast<mode_t>(mode_)) == 0 && ::fsync(fd_) == 0;
+  ok = ::close(std::exchange(fd_, -1)) == 0 && ok;
+  if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    const int saved = errno;
+    ::unlink(temp_.c_str());
+    errno = saved;
     return ioErr;
+  }
   return noErr;
 }
 

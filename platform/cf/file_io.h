@@ -35,6 +35,38 @@ namespace cf {
 [[nodiscard]] OSStatus WriteOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
                                        unsigned mode = 0644);
 
+// A file written in pieces, for output too large to hold whole: the pieces go to a
+// temporary file beside the file path names, which replaces that file only on Commit,
+// exactly as WriteFileAtomically does. Destroying it uncommitted removes the temporary
+// file, so a failed run leaves the old file as it was.
+class AtomicFileWriter {
+ public:
+  AtomicFileWriter() = default;
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Starts the file that will replace path (WriteFileAtomically's checks and mode);
+  // with standardOutput, "-" names standard output (WriteOutputFile's rule), whose
+  // pieces are written as they come. Returns noErr, paramErr when already open,
+  // notAFileErr or ioErr.
+  [[nodiscard]] OSStatus Open(const std::string& path, unsigned mode = 0644,
+                              bool standardOutput = false);
+  // Appends bytes. Returns noErr, or ioErr (and every later call fails too).
+  [[nodiscard]] OSStatus Write(std::span<const std::uint8_t> bytes);
+  // Makes the file durable and renames it over the old one. Returns noErr, or ioErr
+  // with the old file kept; paramErr when not open.
+  [[nodiscard]] OSStatus Commit();
+
+ private:
+  void Discard();
+  int fd_ = -1;
+  bool failed_ = false;
+  bool standardOutput_ = false;
+  unsigned mode_ = 0644;
+  std::string temp_, target_;
+};
+
 // A short text for a failure of the functions above, naming path: "PATH: not a regular
 // file ...", "PATH: cannot be written (reason)". Call it right after the failure: the
 // reason is the system's last error.

@@ -100,6 +100,33 @@ TEST(FileIOTest, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
   EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()), {}));
 }
 
+// Output too large to hold whole goes out in pieces: readers see the old file until
+// the last piece is in and Commit replaces it; a writer given up on leaves nothing.
+TEST(FileIOTest, PiecesReplaceTheFileOnlyOnCommit) {
+  TempDir dir;
+  const std::string path = dir / "program.t42";
+  WriteText(path, "old");
+  {
+    cf::AtomicFileWriter given_up;
+    ASSERT_EQ(noErr, given_up.Open(path, 0644));
+    ASSERT_EQ(noErr, given_up.Write(Bytes("half a pro")));
+  }
+  EXPECT_EQ("old", ReadText(path));
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()), {}));
+
+  cf::AtomicFileWriter file;
+  ASSERT_EQ(noErr, file.Open(path, 0644));
+  EXPECT_EQ(paramErr, file.Open(path, 0644)) << "a second Open of an open writer";
+  for (const char* piece : {"new ", "and ", "whole"}) {
+    ASSERT_EQ(noErr, file.Write(Bytes(piece)));
+    EXPECT_EQ("old", ReadText(path));
+  }
+  ASSERT_EQ(noErr, file.Commit());
+  EXPECT_EQ("new and whole", ReadText(path));
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()), {}));
+  EXPECT_EQ(notAFileErr, file.Open("/dev/null", 0644));
+}
+
 TEST(StatusTextTest, KnownAndUnknownCodes) {
   EXPECT_EQ("not a regular file (-1302)", cf::StatusString(notAFileErr));
   EXPECT_EQ("a missing or malformed argument (-50)", cf::StatusString(paramErr));

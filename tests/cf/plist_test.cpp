@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "platform/cf/containers.h"
 #include "platform/cf/plist.h"
@@ -163,6 +168,130 @@ TEST(PropertyList, InteroperatesWithPlistutilAndPlistlib) {
   EXPECT_EQ(d->get<cf::String>("text")->str(), Sample()->get<cf::String>("text")->str());
   EXPECT_EQ(d->get<cf::Number>("real")->doubleValue(), 0.1);
   EXPECT_TRUE(cf::Equal(d->get("data"), Sample()->get("data")));
+}
+
+// --- Entries of a dictionary in the writer's form ------------------------------------
+
+std::string Written(const cf::Object* value) {
+  auto xml = cf::PropertyListCreateXMLData(value, nullptr);
+  EXPECT_TRUE(xml);
+  return xml ? *xml : std::string();
+}
+
+std::span<const std::uint8_t> BytesOf(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Text is indexed only when writing its value again would give the same bytes: anything
+// the writer would have written otherwise is left to the full parser.
+TEST(PropertyListEntries, OnlyTheWritersOwnFormIsIndexed) {
+  auto sample = Sample();
+  sample->remove("date");  // dates are always the full parser's
+  const std::string writer = Written(sample.get());
+  auto replaced = [&](std::string_view from, std::string_view to) {
+    std::string text = writer;
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool indexed;
+  } cases[] = {
+      {"the writer's text", writer, true},
+      {"an empty dictionary as the writer writes it",
+       Written(cf::MutableDictionary::Create().get()), true},
+      {"with a date", Written(Sample().get()), false},
+      {"an array at the root", Written(cf::MutableArray::Create().get()), false},
+      {"keys out of order", replaced("<key>data</key>", "<key>zdata</key>"), false},
+      {"a key twice", replaced("<key>data</key>", "<key>index</key>"), false},
+      {"spaces for a tab", replaced("\t<key>int</key>", "  <key>int</key>"), false},
+      {"a real in other digits", replaced("0.10000000000000001", "0.1"), false},
+      {"an integer with a leading zero", replaced("<integer>-5<", "<integer>-05<"), false},
+      {"an integer with a plus", replaced("<integer>-5<", "<integer>+5<"), false},
+      {"an empty string written short", replaced("<string>a</string>", "<string/>"), false},
+      {"an escape the writer does not use", replaced("\"q\"", "&quot;q&quot;"), false},
+      {"'>' not escaped", replaced("&gt;", ">"), false},
+      {"a carriage return", replaced("<string>a</string>", "<string>a\r</string>"), false},
+      {"bytes that are not UTF-8", replaced("<string>a</string>", "<string>\xC3</string>"), false},
+      {"base64 with bits the bytes do not use", replaced("AAEC/w==", "AAEC/x=="), false},
+      {"an empty dictionary written long", replaced("<dict/>", "<dict>\n\t\t</dict>"), false},
+      {"no last line feed", writer.substr(0, writer.size() - 1), false},
+      {"not a property list", "<plist><dict><key>x</key>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cf::PropertyListEntries entries;
+    EXPECT_EQ(entries.Index(BytesOf(c.text)), c.indexed);
+    if (!c.indexed) EXPECT_TRUE(entries.entries().empty());
+    // Whatever is indexed is a fixed point of parsing and writing.
+    if (c.indexed) EXPECT_EQ(Written(Parse(c.text).get()), c.text);
+  }
+}
+
+TEST(PropertyListEntries, EntriesReadBackAndEditsAreWrittenAsTheWriterWould) {
+  auto sample = Sample();
+  sample->remove("date");
+  const std::string text = Written(sample.get());
+  cf::PropertyListEntries entries;
+  ASSERT_TRUE(entries.Index(BytesOf(text)));
+  ASSERT_EQ(static_cast<cf::CFIndex>(entries.entries().size()), sample->count());
+  for (const auto& entry : entries.entries()) {
+    SCOPED_TRACE(entry.key);
+    auto value = cf::PropertyListEntries::CopyValue(entry, nullptr);
+    EXPECT_TRUE(cf::Equal(value.get(), sample->get(entry.key)));
+    EXPECT_EQ(entry.type, sample->get(entry.key)->typeID());
+    EXPECT_EQ(entries.Find(entry.key), &entry);
+  }
+  EXPECT_EQ(entries.Find("absent"), nullptr);
+
+  TempDir dir;
+  const std::string path = dir / "edited.plist";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, cf::Ref<const cf::Object>>> changes;
+  } cases[] = {
+      {"nothing changed", {}},
+      {"one replaced", {{"int", cf::Number::CreateReal(2.5)}}},
+      {"first and last removed", {{"data", nullptr}, {"yes", nullptr}}},
+      {"added before, between and after",
+       {{"AAA", cf::String::Create("a & b")},
+        {"j", cf::Data::Create(std::vector<std::uint8_t>(200, 9))},
+        {"zzz", cf::MutableArray::Create()}}},
+      {"every entry removed",
+       {{"data", nullptr},
+        {"index", nullptr},
+        {"int", nullptr},
+        {"list", nullptr},
+        {"real", nullptr},
+        {"text", nullptr},
+        {"yes", nullptr}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cf::PropertyListChanges changes;
+    auto edited = sample->mutableCopy();
+    for (const auto& [key, value] : c.changes) {
+      changes[key] = value;
+      if (value) {
+        edited->set(key, value.get());
+      } else {
+        edited->remove(key);
+      }
+    }
+    std::string error;
+    ASSERT_EQ(cf::PropertyListWriteEditedToFile(entries, changes, path, &error), noErr) << error;
+    EXPECT_EQ(ReadText(path), Written(edited.get()));
+  }
+  // A value a property list cannot hold writes nothing.
+  cf::PropertyListChanges bad;
+  bad["nan"] = cf::Number::CreateReal(std::nan(""));
+  std::string error;
+  EXPECT_EQ(cf::PropertyListWriteEditedToFile(entries, bad, dir / "bad.plist", &error), paramErr);
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "bad.plist"));
 }
 
 }  // namespace

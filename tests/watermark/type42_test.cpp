@@ -403,6 +403,75 @@ TEST(Type42Program, AppendsToWhatTheBufferHolds) {
   EXPECT_TRUE(text.starts_with("keep%!PS-TrueTypeFont-1.0000-1.0000\n")) << text.substr(0, 40);
 }
 
+// Takes the program into its own buffer, handing out exactly the space asked for (or,
+// with `roomy`, much more), so a producer that writes past its space or loses a piece
+// shows up as bytes that differ from the buffer form's.
+class RecordingSink final : public type42::ProgramSink {
+ public:
+  explicit RecordingSink(bool roomy, OSStatus failure = noErr) : roomy_(roomy), failure_(failure) {}
+  std::span<std::uint8_t> Space(std::size_t used, std::size_t size) override {
+    EXPECT_LE(used, space_.size());
+    EXPECT_LE(size, type42::kMaxProgramPiece);
+    program_.append(space_.begin(), space_.begin() + std::min(used, space_.size()));
+    ++calls_;
+    space_.assign(roomy_ ? 3 * type42::kMaxProgramPiece : size, 0xEE);
+    return space_;
+  }
+  OSStatus Finish(std::size_t used) override {
+    program_.append(space_.begin(), space_.begin() + std::min(used, space_.size()));
+    ++finishes_;
+    return failure_;
+  }
+  const std::string& program() const { return program_; }
+  int calls() const { return calls_ + finishes_; }
+  int finishes() const { return finishes_; }
+
+ private:
+  bool roomy_;
+  OSStatus failure_;
+  std::vector<std::uint8_t> space_;
+  std::string program_;
+  int calls_ = 0, finishes_ = 0;
+};
+
+TEST(Type42Stream, EverySinkGetsTheBufferFormsBytes) {
+  FontRecipe several;  // a 'glyf' too long for one string: several sfnt strings
+  several.glyphSizes = {40000, 40000, 40000};
+  struct Case {
+    const char* name;
+    Bytes font;
+  } cases[] = {
+      {"small font", BuildFont(FontRecipe{})},
+      {"several strings", BuildFont(several)},
+  };
+  for (const Case& c : cases) {
+    for (bool roomy : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (roomy ? ", roomy sink" : ", tight sink"));
+      const Result buffer = Convert(c.font);
+      ASSERT_EQ(buffer.status, noErr);
+      RecordingSink sink(roomy);
+      ASSERT_EQ(type42::StreamTrueTypeToType42(c.font, "TestFont", sink), noErr);
+      EXPECT_EQ(sink.finishes(), 1);
+      EXPECT_TRUE(sink.program() == buffer.program) << "the streamed program differs";
+    }
+  }
+}
+
+TEST(Type42Stream, RejectedFontsNeverReachTheSinkAndSinkFailuresAreReturned) {
+  FontRecipe recipe;
+  recipe.unitsPerEm = 0;
+  RecordingSink untouched(false);
+  EXPECT_EQ(type42::StreamTrueTypeToType42(BuildFont(recipe), "TestFont", untouched),
+            type42::kMalformedFontErr);
+  EXPECT_EQ(untouched.calls(), 0);
+  EXPECT_EQ(type42::StreamTrueTypeToType42(BuildFont(FontRecipe{}), "bad name", untouched),
+            type42::kBadPostScriptNameErr);
+  EXPECT_EQ(untouched.calls(), 0);
+
+  RecordingSink failing(false, ioErr);
+  EXPECT_EQ(type42::StreamTrueTypeToType42(BuildFont(FontRecipe{}), "TestFont", failing), ioErr);
+}
+
 // --- sfnt strings --------------------------------------------------------------
 
 // A font of exactly `size` bytes: one glyph takes up what the tables leave.
@@ -1117,6 +1186,86 @@ TEST(Type42Tool, WritesTheProgramOrSaysWhyNot) {
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+// The tool streams the program into its output as it is made; what lands in a file or
+// on standard output is, byte for byte, the buffer form's program of the same font.
+TEST(Type42Tool, StreamedOutputIsTheBufferForm) {
+  TempDir scratch;
+  std::vector<std::string> fonts = {
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
+      "/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf",
+      "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-ExtraLight.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+      "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+  };
+  for (const auto& seed :
+       std::filesystem::directory_iterator(std::string(OMBREL_TEST_DATA) + "/type42/seeds")) {
+    fonts.push_back(seed.path().string());
+  }
+  const std::string post3 = scratch / "post3.ttf";
+  const Bytes mono = WithPost3(ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
+  WriteText(post3, std::string(mono.begin(), mono.end()));
+  fonts.push_back(post3);
+
+  const std::string output = scratch / "out.t42";
+  for (const std::string& font : fonts) {
+    SCOPED_TRACE(font);
+    const Bytes bytes = ReadFile(font);
+    ASSERT_FALSE(bytes.empty()) << "font missing: run scripts/install-deps";
+    std::vector<std::uint8_t> expected;
+    const std::string name = type42::FontPostScriptName(bytes);
+    ASSERT_EQ(type42::ConvertTrueTypeToType42(bytes, name.empty() ? "Seed" : name, expected),
+              noErr);
+    const std::string nameArgument = name.empty() ? " Seed" : "";
+    ToolRun run = RunTool("-o " + output + " " + font + nameArgument, scratch);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(ReadFile(output) == expected) << "the file differs from the buffer form";
+    run = RunTool(font + nameArgument, scratch);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out == std::string(expected.begin(), expected.end()))
+        << "standard output differs from the buffer form";
+  }
+}
+
+// A font that is refused leaves the output file as it was, and nothing beside it.
+TEST(Type42Tool, RefusedFontsLeaveTheOutputFileAlone) {
+  TempDir scratch;
+  const Bytes good = BuildFont(FontRecipe{});
+  FontRecipe recipe;
+  recipe.unitsPerEm = 0;
+  const Bytes malformed = BuildFont(recipe);
+  Bytes truncated = good;
+  truncated.resize(truncated.size() / 2);
+  struct Case {
+    const char* name;
+    Bytes font;
+    std::string postScriptName;
+  } cases[] = {
+      {"malformed", malformed, "Name"},
+      {"truncated", truncated, "Name"},
+      {"not TrueType", Bytes(64, 'x'), "Name"},
+      {"empty", Bytes(), "Name"},
+      {"a name that cannot be written", good, "'bad name'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(scratch / "out");
+    std::filesystem::create_directories(scratch / "out");
+    const std::string kept = scratch / "out/kept.t42";
+    WriteText(kept, "the old program\n");
+    const std::string font = scratch / "font.ttf";
+    WriteText(font, std::string(c.font.begin(), c.font.end()));
+    const ToolRun run = RunTool("-o " + kept + " " + font + " " + c.postScriptName, scratch);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(font), std::string::npos) << run.err;
+    const Bytes after = ReadFile(kept);
+    EXPECT_EQ(std::string(after.begin(), after.end()), "the old program\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch / "out"), {}), 1)
+        << "something was left beside the output";
   }
 }
 

@@ -831,4 +831,168 @@ TEST_F(StoreTest, ToolListsShowsExportsAndImports) {
   EXPECT_THAT(ReadText(out), HasSubstr("usage: ombrel-watermarks"));
 }
 
+// A store in the form this code writes is edited in place: only the entries an operation
+// changes are written anew. The files must stay byte for byte what the store wrote when
+// it parsed and rewrote the whole file for every operation; tests/data/watermark/store/
+// holds those bytes, written by that code, after each step of this sequence.
+TEST_F(StoreTest, FilesAreByteForByteWhatTheWholeRewriteWrote) {
+  const std::string fixtures = std::string(OMBREL_TEST_DATA) + "/watermark/store/";
+  auto font = [](std::size_t size, unsigned seed) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(seed * 7 + i * i);
+    return cf::Data::Create(bytes);
+  };
+  auto text = [](std::string_view name, int angle) {
+    WatermarkData w = TextRecord(name);
+    w.angle = angle;
+    w.yOffset = -2.5f;
+    w.fontColorRed = 0.1f;
+    w.fontColorGreen = 1.0f / 3;
+    w.units = 1;
+    w.yPos = -0.0001;
+    return w;
+  };
+  // Hand-written stores: neither in the writer's order nor in its layout, or in its
+  // layout but with numbers it would write otherwise, or (written by the writer) with
+  // values of every other kind; each is rewritten as the writer would.
+  const std::string handWritten =
+      "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>\n"
+      "  <key>zz</key><dict><key>b</key><integer>007</integer><key>a</key><real>0.5000</real>"
+      "</dict>\n  <key>WatermarkListEntries</key><array><string>zz</string></array>\n"
+      "  <key>Empty</key><string/></dict></plist>\n";
+  const std::string shortReal = ReadText(fixtures + "input-short-real.plist");
+  auto everyKind = cf::MutableDictionary::Create();
+  {
+    auto nested = cf::MutableArray::Create();
+    nested->append(cf::MutableDictionary::Create().get());
+    nested->append(cf::MutableArray::Create().get());
+    nested->append(cf::Boolean::Get(true));
+    nested->append(cf::Boolean::Get(false));
+    nested->append(cf::Date::Create(123456789.0).get());
+    nested->append(cf::Number::CreateReal(1e21).get());
+    nested->append(cf::Number::CreateReal(1e-5).get());
+    nested->append(cf::Number::CreateInteger(-9223372036854775807LL - 1).get());
+    nested->append(Str("tab\tand\nline & <tag>").get());
+    everyKind->set("Other tool's settings", nested.get());
+    everyKind->set("", cf::Data::Create(std::vector<std::uint8_t>{}).get());
+  }
+
+  struct Step {
+    const char* name;
+    const char* file;
+    std::function<void()> run;
+  } steps[] = {
+      {"defaults", kWatermarkStoreFile,
+       [&] { ASSERT_EQ(CreateDefaultWatermarks(ShippedBundle().get()), noErr); }},
+      {"text with every kind of character", kWatermarkStoreFile,
+       [&] {
+         WatermarkData w =
+             text("Draft & <Final> \"quoted\" 'single' \xC3\x9C\xE2\x9C\x93 \xF0\x9F\x98\x80", -45);
+         ASSERT_EQ(saveWatermarkData(file_.get(), &w), noErr);
+       }},
+      {"picture", kWatermarkStoreFile,
+       [&] {
+         WatermarkData w = PictureRecord("photo <1> & co.png");
+         ASSERT_EQ(saveWatermarkData(file_.get(), &w), noErr);
+       }},
+      {"record replaced", kWatermarkStoreFile,
+       [&] {
+         WatermarkData w = text("Draft", 30);
+         ASSERT_EQ(saveWatermarkData(file_.get(), &w), noErr);
+       }},
+      {"first, last and in between", kWatermarkStoreFile,
+       [&] {
+         for (const char* name :
+              {"AAA first", "\xC3\x84rger", "zzz", " leading space", "Copy 2", "Tab\there"}) {
+           WatermarkData w = text(name, 10);
+           ASSERT_EQ(saveWatermarkData(file_.get(), &w), noErr);
+         }
+       }},
+      {"list", kWatermarkStoreFile,
+       [&] {
+         ASSERT_EQ(
+             saveWatermarkList(file_.get(), List({"zzz", "Draft", "Nowhere", "AAA first"}).get()),
+             noErr);
+       }},
+      {"font program", kWatermarkStoreFile,
+       [&] {
+         ASSERT_EQ(storeFontData(file_.get(), Str("DejaVuSans").get(), font(1000, 1).get()), noErr);
+       }},
+      {"font program replaced, and small ones", kWatermarkStoreFile,
+       [&] {
+         ASSERT_EQ(storeFontData(file_.get(), Str("DejaVuSans").get(), font(301, 2).get()), noErr);
+         ASSERT_EQ(storeFontData(file_.get(), Str("One").get(), font(1, 3).get()), noErr);
+         ASSERT_EQ(storeFontData(file_.get(), Str("Two").get(), font(2, 4).get()), noErr);
+         ASSERT_EQ(storeFontData(file_.get(), Str("Empty").get(), font(0, 5).get()), noErr);
+       }},
+      {"records removed", kWatermarkStoreFile,
+       [&] {
+         ASSERT_EQ(removeWatermarkData(file_.get(), Str("AAA first").get()), noErr);
+         ASSERT_EQ(removeWatermarkData(file_.get(), Str("zzz").get()), noErr);
+         ASSERT_EQ(removeWatermarkData(file_.get(), Str("Not there").get()), noErr);
+       }},
+      {"import", kWatermarkStoreFile,
+       [&] {
+         auto exported = ExportOf(text("Imported", 5));
+         exported->set("Draft", CreateWatermarkDictionary(text("Draft", 60), nullptr).get());
+         exported->set("ImportedFont", font(70, 6).get());
+         exported->set(kWatermarkListKey, List({"Imported", "Draft"}).get());
+         WatermarkImport result;
+         ASSERT_EQ(ImportWatermarks(file_.get(), exported.get(), &result), noErr) << result.problem;
+       }},
+      {"list emptied", kWatermarkStoreFile,
+       [&] { ASSERT_EQ(saveWatermarkList(file_.get(), List({}).get()), noErr); }},
+      {"every record removed", kWatermarkStoreFile,
+       [&] {
+         auto root = StoredRoot();
+         ASSERT_TRUE(root);
+         for (const auto& [key, value] : root->entries())
+           if (cf::Cast<cf::Dictionary>(value.get()))
+             ASSERT_EQ(removeWatermarkData(file_.get(), Str(key).get()), noErr) << key;
+       }},
+      {"fax pictures", kFaxImageStoreFile,
+       [&] {
+         ASSERT_EQ(saveWatermarkList(Str(kFaxImageStoreFile).get(), List({"b", "a"}).get()), noErr);
+       }},
+      {"damaged store started anew", kWatermarkStoreFile,
+       [&] {
+         WriteText(StorePath(), "<plist><dict><key>x</key>");
+         WatermarkData w = text("After damage", 1);
+         ASSERT_EQ(saveWatermarkData(file_.get(), &w), noErr);
+         ASSERT_TRUE(fs::exists(StorePath() + ".damaged"));
+       }},
+      {"hand-written store", kWatermarkStoreFile,
+       [&] {
+         WriteText(StorePath(), handWritten);
+         WatermarkData w = text("Into a hand-written store", 2);
+         ASSERT_EQ(saveWatermarkData(file_.get(), &w), noErr);
+       }},
+      {"store in the writer's layout with a number it writes otherwise", kWatermarkStoreFile,
+       [&] {
+         WriteText(StorePath(), shortReal);
+         WatermarkData w = text("Beside a short real", 3);
+         ASSERT_EQ(saveWatermarkData(file_.get(), &w), noErr);
+       }},
+      {"store with values of every kind", kWatermarkStoreFile,
+       [&] {
+         WritePlist(StorePath(), everyKind.get());
+         WatermarkData w = text("Among every kind", 4);
+         ASSERT_EQ(saveWatermarkData(file_.get(), &w), noErr);
+         ASSERT_EQ(removeWatermarkData(file_.get(), Str("Among every kind").get()), noErr);
+         ASSERT_EQ(saveWatermarkData(file_.get(), &w), noErr);
+       }},
+  };
+  int n = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.run();
+    char name[64];
+    std::snprintf(name, sizeof name, "%02d.plist", ++n);
+    const std::string expected = ReadText(fixtures + name);
+    ASSERT_FALSE(expected.empty()) << fixtures << name << " is missing";
+    EXPECT_TRUE(ReadText(StorePath(step.file)) == expected)
+        << "the store differs from " << fixtures << name;
+  }
+}
+
 }  // namespace
