@@ -29,4 +29,16 @@ inline std::string CupsText(const char* s) {
   return s ? s : "";
 }
 
+// Opens the PPD at path; null with "PATH: the PPD cannot be read (why, line N)" in *error.
+inline PPDFile OpenPPD(const std::string& path, std::string* error) {
+  PPDFile ppd(ppdOpenFile(path.c_str()));
+  if (!ppd) {
+    int line = 0;
+    const ppd_status_t status = ppdLastError(&line);
+    *error = path + ": the PPD cannot be read (" + CupsText(ppdErrorString(status)) + ", line " +
+             std::to_string(line) + ")";
+  }
+  return ppd;
+}
+
 }  // namespace host

@@ -25,14 +25,8 @@ bool Matches(ppd_file_t* ppd, const char* option, const char* choice, std::strin
 bool FindPPDConflicts(const std::string& ppdPath, const cf::Dictionary* choices,
                       std::vector<PPDConflict>* conflicts, std::string* error) {
   conflicts->clear();
-  PPDFile ppd(ppdOpenFile(ppdPath.c_str()));
-  if (!ppd) {
-    int line = 0;
-    const ppd_status_t status = ppdLastError(&line);
-    *error = ppdPath + ": the PPD cannot be read (" + CupsText(ppdErrorString(status)) + ", line " +
-             std::to_string(line) + ")";
-    return false;
-  }
+  PPDFile ppd = OpenPPD(ppdPath, error);
+  if (!ppd) return false;
   ppdMarkDefaults(ppd.get());
   if (choices) {
     for (const auto& [keyword, value] : choices->entries()) {

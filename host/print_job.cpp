@@ -358,14 +358,8 @@ bool MakePrintJob(const print::Ticket& settings, const std::string& ppdPath,
                   const QueueSupport& queue, const std::string& documentName, PrintJob* job,
                   std::string* error) {
   *job = PrintJob();
-  PPDFile ppd(ppdOpenFile(ppdPath.c_str()));
-  if (!ppd) {
-    int line = 0;
-    const ppd_status_t status = ppdLastError(&line);
-    *error = ppdPath + ": the PPD cannot be read (" + CupsText(ppdErrorString(status)) + ", line " +
-             std::to_string(line) + ")";
-    return false;
-  }
+  PPDFile ppd = OpenPPD(ppdPath, error);
+  if (!ppd) return false;
   const cf::Dictionary* choices = nullptr;
   (void)settings.getPPDDict(&choices);
   AddPPDOptions(ppd.get(), choices, job);
