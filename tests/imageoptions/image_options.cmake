@@ -1,0 +1,11 @@
+# The Image Options panel: through the real features bundle in a dialog window of the
+# test's own, and the picture rules on their own.
+ombrel_test(image_options_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_options_test.cpp
+            ${PROJECT_SOURCE_DIR}/tests/toolkit/font_caches.cpp
+            LIBS ombrel_host ombrel_toolkit ombrel_graphics)
+target_include_directories(image_options_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/cf)
+add_dependencies(image_options_test ombrelfeatures)
+
+ombrel_test(image_options_pictures_test
+            SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_options_pictures_test.cpp
+            LIBS ombrel_imageoptions)
