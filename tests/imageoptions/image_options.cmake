@@ -9,3 +9,10 @@ add_dependencies(image_options_test ombrelfeatures)
 ombrel_test(image_options_pictures_test
             SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_options_pictures_test.cpp
             LIBS ombrel_imageoptions)
+
+# The Advanced panel and the About dialog through the real features bundle.
+ombrel_test(advanced_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/advanced_test.cpp
+            ${PROJECT_SOURCE_DIR}/tests/toolkit/font_caches.cpp
+            LIBS ombrel_host ombrel_toolkit ombrel_graphics)
+target_include_directories(advanced_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/cf)
+add_dependencies(advanced_test ombrelfeatures)

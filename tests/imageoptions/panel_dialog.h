@@ -94,7 +94,10 @@ class PanelDialog : public ::testing::Test {
   // Prologue and Initialize, as the dialog does before the pane is first shown.
   void Initialize() {
     std::string error;
-    plugin_ = host::LoadPlugIn(std::string(OMBREL_PLUGIN_DIR) + "/ombrelfeatures.plugin", &error);
+    plugin_ = host::LoadPlugIn(bundlePath_.empty()
+                                   ? std::string(OMBREL_PLUGIN_DIR) + "/ombrelfeatures.plugin"
+                                   : bundlePath_,
+                               &error);
     ASSERT_TRUE(plugin_) << error;
     ops_ = plugin_->interface()->vtable;
     OSType creator = 0;
@@ -167,6 +170,7 @@ class PanelDialog : public ::testing::Test {
                : -999;
   }
 
+  std::string bundlePath_;  // empty: the bundle of the build
   testing_support::TempDir dir_;
   std::unique_ptr<print::Session> session_;
   toolkit::Window* window_ = nullptr;
