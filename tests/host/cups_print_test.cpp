@@ -219,6 +219,8 @@ TEST_F(CupsPrintTest, EachExamplePrintsWithItsChoicesAndAttributes) {
        "save-info={save-name=doc.pdf}}|media-type=standard"},
       {"separators.txt",
        "sides (keyword) = one-sided|output-bin (keyword) = auto|media-type=transparency"},
+      // Every panel: the image options and the banner and offset choices as printed features.
+      {"all-panels.txt", "sides (keyword) = one-sided"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
