@@ -34,8 +34,13 @@ std::string LocalizedInfoString(const cf::Bundle* bundle, const char* key) {
   return InfoString(bundle, key);
 }
 
-OSStatus AboutViewDrawHandler(toolkit::EventHandlerCallRef, toolkit::Event* event, void*) {
-  if (!event || !event->control || !event->context) return toolkit::eventNotHandledErr;
+OSStatus AboutViewEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* event, void*) {
+  if (!event) return toolkit::eventNotHandledErr;
+  if (event->eventClass == toolkit::kEventClassMouse && event->kind == toolkit::kEventMouseMoved) {
+    toolkit::SetThemeCursor(toolkit::ThemeCursor::kPointingHand);
+    return noErr;
+  }
+  if (!event->control || !event->context) return toolkit::eventNotHandledErr;
   std::vector<std::uint8_t> bytes;
   if (event->control->getProperty(kAboutPictureCreator, kAboutPictureTag, &bytes) != noErr)
     return toolkit::eventNotHandledErr;
@@ -74,6 +79,14 @@ OSStatus AboutEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* event, 
       (event->eventClass == toolkit::kEventClassCommand && event->command == toolkit::kHICommandOK);
   if (quit) {
     (void)toolkit::QuitAppModalLoopForWindow(context->window);
+    return noErr;
+  }
+  if (event->eventClass == toolkit::kEventClassMouse) {
+    // Off the logo, the pointer is the arrow again.
+    if (event->kind == toolkit::kEventMouseMoved || event->kind == toolkit::kEventMouseExited)
+      toolkit::SetThemeCursor(toolkit::ThemeCursor::kArrow);
+    else if (event->kind == toolkit::kEventMouseEntered)
+      toolkit::SetThemeCursor(toolkit::ThemeCursor::kPointingHand);
     return noErr;
   }
   if (event->eventClass == toolkit::kEventClassCommand &&
@@ -116,6 +129,7 @@ void FillViews(AboutContext* context) {
     logo->setProperty(kAboutPictureCreator, kAboutPictureTag,
                       std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
     (void)InitializeAboutView(logo);
+    (void)toolkit::CreateMouseTrackingRegion(window, logo->bounds(), &context->logoRegion);
   }
   context->devicePicture = Find(window, kAboutDevicePictureID);
   context->suiteLogo = Find(window, kAboutSuiteLogoID);
@@ -131,8 +145,9 @@ void FillViews(AboutContext* context) {
 OSStatus InitializeAboutView(toolkit::View* view) {
   if (!view) return paramErr;
   view->show();
-  return toolkit::InstallEventHandler(view, AboutViewDrawHandler,
-                                      {{toolkit::kEventClassControl, toolkit::kEventControlDraw}},
+  return toolkit::InstallEventHandler(view, AboutViewEventHandler,
+                                      {{toolkit::kEventClassControl, toolkit::kEventControlDraw},
+                                       {toolkit::kEventClassMouse, toolkit::kEventMouseMoved}},
                                       nullptr, nullptr);
 }
 
@@ -149,10 +164,15 @@ void RunModalAboutDialog(const cf::Bundle* bundle) {
   (void)toolkit::InstallEventHandler(context.window, AboutEventHandler,
                                      {{toolkit::kEventClassWindow, toolkit::kEventWindowClose},
                                       {toolkit::kEventClassKeyboard, toolkit::kEventRawKeyUp},
-                                      {toolkit::kEventClassCommand, toolkit::kEventCommandProcess}},
+                                      {toolkit::kEventClassCommand, toolkit::kEventCommandProcess},
+                                      {toolkit::kEventClassMouse, toolkit::kEventMouseMoved},
+                                      {toolkit::kEventClassMouse, toolkit::kEventMouseEntered},
+                                      {toolkit::kEventClassMouse, toolkit::kEventMouseExited}},
                                      &context, nullptr);
   context.window->show();
   (void)toolkit::RunAppModalLoopForWindow(context.window);
+  if (context.logoRegion) (void)toolkit::ReleaseMouseTrackingRegion(context.logoRegion);
   context.deviceFilename.reset();
   toolkit::DisposeWindow(context.window);
+  toolkit::SetThemeCursor(toolkit::ThemeCursor::kArrow);
 }

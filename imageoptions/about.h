@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/cf/bundle.h"
+#include "platform/toolkit/mouse.h"
 #include "platform/toolkit/view.h"
 
 // The dialog's layout, window and the signature of its views.
@@ -35,11 +36,13 @@ struct AboutContext {
   toolkit::View* devicePicture = nullptr;
   toolkit::View* suiteLogo = nullptr;
   cf::Ref<cf::String> deviceFilename;
+  toolkit::MouseTrackingRef logoRegion = 0;  // over the maker's logo; 0 for none
 };
 
 // Makes view a clickable picture: shown, drawing the picture its ('OPDE', 'OcIF')
-// property names (erasing first), taking hits anywhere in its bounds. paramErr for a
-// null view, else the handler installation's result.
+// property names (erasing first), taking hits anywhere in its bounds, and showing the
+// pointing hand while the pointer is over it. paramErr for a null view, else the handler
+// installation's result.
 [[nodiscard]] OSStatus InitializeAboutView(toolkit::View* view);
 
 // Shows the About dialog and returns when the user closes it: its close box, Escape

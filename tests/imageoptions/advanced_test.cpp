@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "panel_dialog.h"
+#include "platform/toolkit/mouse.h"
 #include "platform/toolkit/script.h"
 
 namespace {
@@ -163,6 +164,35 @@ TEST_F(Advanced, AboutShowsNameVersionAndNotices) {
   EXPECT_EQ(aboutShown_, 1);
   EXPECT_EQ(versionLine_.rfind("Version ", 0), 0u) << versionLine_;
   EXPECT_NE(versionLine_.find(" ("), std::string::npos) << versionLine_;
+}
+
+// Plays the About dialog's user by hand: the pointer over the maker's logo and off it
+// again, then the close box.
+class PointerUser final : public toolkit::EventSource {
+ public:
+  OSStatus nextAction(toolkit::Window& window) override {
+    toolkit::View* logo = nullptr;
+    if (toolkit::FindViewByID(&window, {kAbout, 505}, &logo) != noErr)
+      return toolkit::errUnknownControl;
+    const toolkit::Rect b = logo->bounds();
+    if (toolkit::MoveMouse(&window, b.x + 5, b.y + 5) != noErr) return paramErr;
+    cursors.push_back(toolkit::CurrentThemeCursor());
+    if (toolkit::MoveMouse(&window, b.right() + 40, b.bottom() + 40) != noErr) return paramErr;
+    cursors.push_back(toolkit::CurrentThemeCursor());
+    return toolkit::CloseWindowAsUser(&window);
+  }
+  OSStatus answerAlert(const toolkit::AlertRecord&, int*) override { return paramErr; }
+  std::vector<toolkit::ThemeCursor> cursors;
+};
+
+TEST_F(Advanced, PointerOverTheMakersLogoIsAPointingHand) {
+  ASSERT_NO_FATAL_FAILURE(Show());
+  PointerUser user;
+  toolkit::Application::Get().setEventSource(&user);
+  ASSERT_EQ(toolkit::ClickView(View(kAboutButton)), noErr);
+  EXPECT_EQ(user.cursors, (std::vector<toolkit::ThemeCursor>{toolkit::ThemeCursor::kPointingHand,
+                                                             toolkit::ThemeCursor::kArrow}));
+  EXPECT_EQ(toolkit::CurrentThemeCursor(), toolkit::ThemeCursor::kArrow);
 }
 
 // A bundle whose Info.plist lacks the short version string shows no version line.
