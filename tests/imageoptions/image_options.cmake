@@ -16,3 +16,12 @@ ombrel_test(advanced_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/advanced_test.cpp
             LIBS ombrel_host ombrel_toolkit ombrel_graphics)
 target_include_directories(advanced_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/cf)
 add_dependencies(advanced_test ombrelfeatures)
+
+# The shipped layouts, strings and pictures agree with what the code looks up.
+ombrel_test(panel_resources_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/resources_test.cpp
+            LIBS ombrel_imageoptions ombrel_pictures ombrel_toolkit)
+add_dependencies(panel_resources_test ombrelfeatures)
+
+# The invert-image options with the optional group of controls.
+ombrel_test(invert_image_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/invert_image_test.cpp
+            LIBS ombrel_imageoptions ombrel_toolkit ombrel_print)
