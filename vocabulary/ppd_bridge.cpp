@@ -100,12 +100,48 @@ const char* PPDChoiceForTicketValue(const char* mainKeyword, std::int32_t value)
 
 void PPDGetTicketValueForChoiceOrDefault(ppd_file_t* ppd, const print::Ticket* ticket,
                                          const char* mainKeyword, std::int32_t* value) {
+  if (!value) return;
+  std::int32_t found = kPPDNoValue;
+  PPDChoiceLookup lookup = PPDChoiceLookup::kNoChoice;
+  PPDGetTicketValueForChoiceOrDefault(ppd, ticket, mainKeyword, &found, &lookup);
+  switch (lookup) {
+    case PPDChoiceLookup::kNoChoice:
+      return;
+    case PPDChoiceLookup::kUnknownChoice:
+      *value = kPPDNoValue;
+      return;
+    case PPDChoiceLookup::kKnownChoice:
+      *value = found;
+      return;
+  }
+}
+
+void PPDGetTicketValueForChoiceOrDefault(ppd_file_t* ppd, const print::Ticket* ticket,
+                                         const char* mainKeyword, std::int32_t* value,
+                                         PPDChoiceLookup* lookup) {
+  if (!lookup) return;
+  *lookup = PPDChoiceLookup::kNoChoice;
   if (!mainKeyword || !value) return;
   cf::Ref<cf::String> choice = PPDCopyCurrentChoice(ticket, mainKeyword);
   if (!choice) choice = PPDCopyDefaultChoice(ppd, mainKeyword);
   if (!choice) return;
   const PPDChoiceMap* row = RowForChoice(PPDChoiceMapForKeyword(mainKeyword), choice->view());
-  *value = row ? row->value : kPPDNoValue;
+  if (!row) {
+    *lookup = PPDChoiceLookup::kUnknownChoice;
+    return;
+  }
+  *value = row->value;
+  *lookup = PPDChoiceLookup::kKnownChoice;
+}
+
+bool PPDSetCurrentChoiceForTicketValue(ppd_file_t* ppd, print::Ticket* ticket,
+                                       const char* mainKeyword, std::int32_t value) {
+  // A choice for an option the printer lacks would reach its job as a stray option.
+  if (!ppd || !ticket || !mainKeyword || !ppdFindOption(ppd, mainKeyword)) return false;
+  const char* choice = PPDChoiceForTicketValue(mainKeyword, value);
+  if (!choice) return false;
+  PPDSetCurrentChoice(ticket, mainKeyword, choice);
+  return true;
 }
 
 cf::Ref<cf::String> PPDCopyDefaultChoice(ppd_file_t* ppd, const char* mainKeyword) {

@@ -84,6 +84,24 @@ const char* PPDChoiceForTicketValue(const char* mainKeyword, std::int32_t value)
 void PPDGetTicketValueForChoiceOrDefault(ppd_file_t* ppd, const print::Ticket* ticket,
                                          const char* mainKeyword, std::int32_t* value);
 
+// What the lookup below found.
+enum class PPDChoiceLookup : std::uint8_t {
+  kNoChoice,       // neither the ticket nor the PPD has a choice (or an argument is null)
+  kUnknownChoice,  // a choice the keyword's map lacks (or a keyword without a map)
+  kKnownChoice,    // a choice of the map: its value is in *value
+};
+// The same lookup, with *lookup (required) telling a choice the map lacks apart from one
+// whose value happens to be kPPDNoValue ("Lighten1"): *value changes only for
+// kKnownChoice. A null lookup pointer does nothing.
+void PPDGetTicketValueForChoiceOrDefault(ppd_file_t* ppd, const print::Ticket* ticket,
+                                         const char* mainKeyword, std::int32_t* value,
+                                         PPDChoiceLookup* lookup);
+
+// Stores the choice for value in the ticket's PPD dictionary, only when the PPD offers
+// mainKeyword and the keyword's map has a row for value. True when it was stored.
+bool PPDSetCurrentChoiceForTicketValue(ppd_file_t* ppd, print::Ticket* ticket,
+                                       const char* mainKeyword, std::int32_t value);
+
 // A new string with the option's default choice keyword; null when the PPD, keyword,
 // option or default is missing.
 cf::Ref<cf::String> PPDCopyDefaultChoice(ppd_file_t* ppd, const char* mainKeyword);

@@ -4,6 +4,7 @@
 
 #include "platform/cf/values.h"
 #include "platform/toolkit/modal.h"
+#include "platform/toolkit/mouse.h"
 #include "platform/toolkit/utf8.h"
 
 namespace toolkit {
@@ -477,6 +478,8 @@ void DisposeWindow(Window* window) {
   if (it == list.end()) return;
   std::unique_ptr<Window> dying = std::move(*it);
   list.erase(it);
+  // A later window at the same address must not inherit its regions.
+  ForgetMouseTrackingRegions(window);
 }
 
 // ---- Application

@@ -178,6 +178,11 @@ void ExpectFeatures(const std::string& postscript, const print::Ticket& ticket,
       EXPECT_EQ(std::string::npos, at);
       continue;
     }
+    // A JCL option goes into the job's JCL header as its code, not into a feature.
+    if (ppdFindOption(ppd, keyword.c_str())->section == PPD_ORDER_JCL) {
+      EXPECT_NE(std::string::npos, postscript.find(c->code)) << c->code;
+      continue;
+    }
     ASSERT_NE(std::string::npos, at);
     EXPECT_EQ(0, postscript.compare(at + begin.size(), std::strlen(c->code), c->code));
     EXPECT_EQ(std::string::npos, postscript.find("%%BeginFeature: *" + keyword + " ", at + 1))
@@ -214,6 +219,8 @@ TEST_F(CupsPrintTest, EachExamplePrintsWithItsChoicesAndAttributes) {
        "save-info={save-name=doc.pdf}}|media-type=standard"},
       {"separators.txt",
        "sides (keyword) = one-sided|output-bin (keyword) = auto|media-type=transparency"},
+      // Every panel: the image options and the banner and offset choices as printed features.
+      {"all-panels.txt", "sides (keyword) = one-sided"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);

@@ -140,7 +140,20 @@ INSTANTIATE_TEST_SUITE_P(
                                {"PPD/OBColorMode", "Color"},
                                {"JobType/JobType", "1"},
                                {"PPD/Duplex", "None"},
-                               {"com.ombrel.print.FinishingDuplex", "1"}}}),
+                               {"com.ombrel.print.FinishingDuplex", "1"}}},
+                      // One setting in every panel of the pane.
+                      Example{"all-panels.txt",
+                              nullptr,
+                              {{"JobType/JobType", "8"},
+                               {"PPD/OBOutputMode", "HighQuality"},
+                               {"PPD/OBEconomode", "Draft"},
+                               {"PPD/OBImageQuality", "Normal"},
+                               {"PPD/OBCMYKColorSpace", "SWOP"},
+                               {"PPD/OBColorCorrection", "Auto"},
+                               {"PPD/JCLBanner", "True"},
+                               {"PPD/Jog", "EndOfSet"},
+                               {"PPD/OBFeedEdge", "ShortEdge"},
+                               {"com.ombrel.print.AdvancedBookletLayoutOrderStr", "2"}}}),
     [](const auto& info) {
       std::string name = info.param.scenario;
       name = name.substr(0, name.find('.'));

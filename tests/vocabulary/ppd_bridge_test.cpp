@@ -470,6 +470,55 @@ TEST(PPDDictionary, TicketValueFromTheTicketElseThePPDDefault) {
   EXPECT_EQ(PPDCopyChoiceText(full.get(), "InputSlot", nullptr), nullptr);
 }
 
+// The old answer read a choice the map lacks as -1, which is "Lighten1": the lookup must
+// tell the two apart.
+TEST(PPDDictionary, LookupTellsAnUnknownChoiceFromLightenOne) {
+  auto full = OpenSample(kFull);
+  ASSERT_TRUE(full);
+  auto lighten1 = TicketWith({{"OBImageQuality", "Lighten1"}});
+  auto unknown = TicketWith({{"OBImageQuality", "Lighten9"}});
+  auto empty = TicketWith({});
+  struct Case {
+    const char* name;
+    ppd_file_t* ppd;
+    const print::Ticket* ticket;
+    PPDChoiceLookup lookup;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {"Lighten1 in the ticket", full.get(), lighten1.get(), PPDChoiceLookup::kKnownChoice, -1},
+      {"a choice no map has", full.get(), unknown.get(), PPDChoiceLookup::kUnknownChoice, 77},
+      {"the PPD default", full.get(), empty.get(), PPDChoiceLookup::kKnownChoice, 0},
+      {"neither", nullptr, empty.get(), PPDChoiceLookup::kNoChoice, 77},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::int32_t value = 77;
+    PPDChoiceLookup lookup = PPDChoiceLookup::kKnownChoice;
+    PPDGetTicketValueForChoiceOrDefault(c.ppd, c.ticket, "OBImageQuality", &value, &lookup);
+    EXPECT_EQ(lookup, c.lookup);
+    EXPECT_EQ(value, c.value);
+  }
+  std::int32_t value = 77;
+  PPDGetTicketValueForChoiceOrDefault(full.get(), unknown.get(), "OBImageQuality", &value, nullptr);
+  EXPECT_EQ(value, 77);
+}
+
+TEST(PPDDictionary, ChoicesAreWrittenOnlyForOptionsThePrinterHas) {
+  auto full = OpenSample(kFull);
+  auto plain = OpenSample("ombrel-md4410.ppd");  // has no Jog option
+  ASSERT_TRUE(full && plain);
+  auto ticket = TicketWith({});
+  EXPECT_FALSE(PPDSetCurrentChoiceForTicketValue(plain.get(), ticket.get(), "Jog", 0));
+  EXPECT_EQ(PPDCopyCurrentChoice(ticket.get(), "Jog"), nullptr);
+  EXPECT_FALSE(PPDSetCurrentChoiceForTicketValue(full.get(), ticket.get(), "Jog", 7))
+      << "a value without a map row";
+  EXPECT_EQ(PPDCopyCurrentChoice(ticket.get(), "Jog"), nullptr);
+  EXPECT_FALSE(PPDSetCurrentChoiceForTicketValue(nullptr, ticket.get(), "Jog", 1));
+  EXPECT_TRUE(PPDSetCurrentChoiceForTicketValue(full.get(), ticket.get(), "Jog", 1));
+  EXPECT_EQ(Str(PPDCopyCurrentChoice(ticket.get(), "Jog")), "EndOfSet");
+}
+
 TEST(PPDMenus, OfferTheKnownChoicesInPPDOrderWithTheirValues) {
   auto full = OpenSample(kFull);
   ASSERT_TRUE(full);
