@@ -42,10 +42,15 @@ inline std::string ReadText(const std::string& path) {
 
 // Runs a shell command; returns its standard output and error together, with its exit
 // code in *status (-1 when it could not be run or did not exit).
+// Programs run under the sanitizers are told of fontconfig's process-lifetime caches.
+inline std::string LeakSuppressionsForCommands() {
+  return std::string("export LSAN_OPTIONS=suppressions=") + OMBREL_TEST_DATA + "/lsan.supp; ";
+}
+
 inline std::string RunCommand(const std::string& command, int* status) {
   std::string out;
   *status = -1;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  FILE* pipe = popen((LeakSuppressionsForCommands() + "(" + command + ") 2>&1").c_str(), "r");
   if (!pipe) return out;
   char buffer[4096];
   while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
@@ -62,12 +67,10 @@ struct CommandOutput {
 };
 
 // Runs a shell command line with its standard output and standard error caught in files
-// of dir (a folder of the test's own). Under the sanitizers, fontconfig's process-lifetime
-// caches are not reported as leaks (tests/toolkit/font_caches.cpp).
+// of dir (a folder of the test's own).
 inline CommandOutput RunCommand(const TempDir& dir, const std::string& command) {
-  WriteText(dir / "lsan.supp", "leak:libfontconfig.so\n");
-  const std::string line = "export LSAN_OPTIONS=suppressions=" + (dir / "lsan.supp") + "; (" +
-                           command + ") >" + (dir / "stdout.txt") + " 2>" + (dir / "stderr.txt");
+  const std::string line = LeakSuppressionsForCommands() + "(" + command + ") >" +
+                           (dir / "stdout.txt") + " 2>" + (dir / "stderr.txt");
   const int raw = std::system(line.c_str());
   CommandOutput o;
   o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
