@@ -13,6 +13,7 @@
 #include "platform/toolkit/actions.h"
 #include "platform/toolkit/modal.h"
 #include "platform/toolkit/render.h"
+#include "platform/toolkit/script.h"
 #include "test_support.h"
 
 namespace {
@@ -740,6 +741,56 @@ TEST_F(PaperOutput, PicturesFollowTheChoices) {
     EXPECT_GT(after.painted, 50);
     EXPECT_NE(before.pixels, after.pixels);
   }
+}
+
+// Choosing a job type that needs more opens its dialog at once, and what the dialog
+// hands back reaches the ticket at the next writing Sync; Setup opens it again.
+TEST_F(PaperOutput, TheJobTypesDialogOpensAtOnceAndFillsTheTicket) {
+  setenv("OMBREL_PREFERENCES_DIR", dir_.path().c_str(), 1);
+  struct Case {
+    const char* name;
+    std::int32_t jobType;
+    const char* script;
+    const char* key;  // a string entry of the job type, or null
+    const char* value;
+  };
+  const Case cases[] = {
+      {"secure print", 6,
+       "in \"SecurePrint\": type \"4711\" into \"Passcode:\"\n"
+       "type \"4711\" into \"Confirm Passcode:\"\nclick \"OK\"\n",
+       "SecurePrintPassword", "4711"},
+      {"saved job", 3,
+       "in \"withPasscode\": type \"Plans\" into \"Job Name:\"\n"
+       "type \"17\" into \"Mailbox (1-200):\"\nclick \"OK\"\n",
+       "SavedJobLocation", "17"},
+      {"delayed print", 7, "in \"DelayedPrint\": click \"OK\"\n", nullptr, nullptr},
+      {"setup opens the secure print dialog again", 6,
+       "in \"SecurePrint\": key escape\nin \"SecurePrint\": click \"Cancel\"\n",
+       "SecurePrintPassword", "4711"},
+  };
+  ASSERT_NO_FATAL_FAILURE(Open());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<toolkit::ScriptAction> actions;
+    std::string error;
+    ASSERT_EQ(toolkit::ParseScript(c.script, "t.txt", {}, &actions, &error), noErr) << error;
+    toolkit::ScriptedUser user("t.txt", std::move(actions));
+    toolkit::Application::Get().setEventSource(&user);
+    Choose(kJobTypePopup, 1);
+    Choose(kJobTypePopup, c.jobType);
+    if (!user.done()) EXPECT_EQ(toolkit::ClickView(Find(kSetupButton)), noErr);
+    toolkit::Application::Get().setEventSource(nullptr);
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(user.failure(), "");
+    Write();
+    EXPECT_EQ(Number(JobType(), "JobType"), c.jobType);
+    if (c.key) {
+      const cf::String* value = JobType()->get<cf::String>(c.key);
+      ASSERT_TRUE(value);
+      EXPECT_EQ(value->str(), c.value);
+    }
+  }
+  unsetenv("OMBREL_PREFERENCES_DIR");
 }
 
 }  // namespace
