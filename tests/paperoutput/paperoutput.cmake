@@ -20,3 +20,9 @@ ombrel_test(job_setup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/job_setup_test.cpp
 target_include_directories(job_setup_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/toolkit
                                                   ${PROJECT_SOURCE_DIR}/tests/cf)
 add_dependencies(job_setup_test ombrelfeatures_resources)
+
+# Finishing on the panel's state, against the full sample printer and the shipped strings.
+ombrel_test(finishing_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/finishing_test.cpp
+            LIBS ombrel_paperoutput ombrel_pictures)
+target_include_directories(finishing_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/cf)
+add_dependencies(finishing_test ombrelfeatures_resources)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "tools/pictures/finishing_pictures.h"
 #include "tools/pictures/paperoutput_pictures.h"
 #include "tools/pictures/separator_pictures.h"
 #include "tools/pictures/stock_pictures.h"
@@ -193,6 +194,8 @@ std::vector<Picture> FeaturesPictures() {
   for (auto& picture : SeparatorPictures()) all.push_back(std::move(picture));
   // The Paper/Output panel's job type, two-sided and colour pictures.
   for (auto& picture : PaperOutputPictures()) all.push_back(std::move(picture));
+  // The Paper/Output panel's finishing pictures.
+  for (auto& picture : FinishingPictures()) all.push_back(std::move(picture));
   return all;
 }
 
