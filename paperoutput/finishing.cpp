@@ -11,6 +11,7 @@
 #include "vocabulary/installed_options.h"
 #include "vocabulary/localization.h"
 #include "vocabulary/ppd_bridge.h"
+#include "watermark/booklet_dialog.h"
 
 namespace {
 
@@ -684,5 +685,22 @@ bool HandleFinishingCommand(PaperOutputContext* context, FourCharCode command,
   return ApplyFinishingCommand(context, command, value);
 }
 
-// Until the booklet dialog joins, booklet creation keeps the state as it is.
-void RunBookletCreation(PaperOutputContext*) {}
+void RunBookletCreation(PaperOutputContext* context) {
+  BookletCreationParams params;
+  params.bundle = context->bundle;
+  params.fold = context->fold;
+  params.bookletLayout = context->bookletLayout;
+  params.drawOutlines = context->drawOutlines;
+  params.newPageSize = context->newPageSize;
+  params.gutter = context->gutter;
+  params.creep = context->creep;
+  const OSStatus err = RunModalBookletCreationDialog(&params);
+  if (err != noErr && err != kBookletDialogCancelled) return;
+  context->fold = params.fold;
+  context->bookletLayout = params.bookletLayout;
+  context->drawOutlines = params.drawOutlines;
+  context->newPageSize = params.newPageSize;
+  context->gutter = params.gutter;
+  context->creep = params.creep;
+  ApplyBookletCreation(context);
+}

@@ -880,4 +880,52 @@ TEST_F(PaperOutput, FinishingMenuChoicesReachTheTicket) {
   EXPECT_EQ(checked(), (std::vector<std::string>{"1 Staple", "4-Hole Punch"}));
 }
 
+// Booklet creation from the finishing menu: the booklet dialog's answer makes the job a
+// folded, stapled booklet printed on the short edge; a staple afterwards undoes it.
+TEST_F(PaperOutput, BookletCreationTurnsTheJobIntoABooklet) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  toolkit::View* menu = Find(kFinishingGroupButton);
+  ASSERT_TRUE(menu && menu->menu());
+  std::vector<toolkit::ScriptAction> actions;
+  std::string error;
+  ASSERT_EQ(toolkit::ParseScript("in \"BookletCreation\": click 'OBkl'/4\nclick 'OBkl'/7\n"
+                                 "click \"OK\"\n",
+                                 "b.txt", {}, &actions, &error),
+            noErr)
+      << error;
+  toolkit::ScriptedUser user("b.txt", std::move(actions));
+  toolkit::Application::Get().setEventSource(&user);
+  ASSERT_EQ(toolkit::ChooseMenuItem(menu, menu->menu()->findItemByText("Booklet Creation...")),
+            noErr);
+  toolkit::Application::Get().setEventSource(nullptr);
+  EXPECT_TRUE(user.done());
+  EXPECT_EQ(user.failure(), "");
+
+  std::vector<std::string> checked;
+  for (std::uint16_t n = 1; n <= menu->menu()->count(); ++n)
+    if (menu->menu()->isItemChecked(n)) checked.push_back(menu->menu()->itemText(n));
+  EXPECT_EQ(checked, (std::vector<std::string>{"Booklet Creation..."}));
+  EXPECT_EQ(SummaryText(kFinishingSummary), "- Booklet Fold and Staple\n- Booklet Layout\n");
+  EXPECT_FALSE(Find(kTwoSidedPopup)->isLatentlyEnabled());
+  EXPECT_EQ(Shown(kTwoSidedPopup), 2);
+  Write();
+  EXPECT_TRUE(Flag(kBookletKey));
+  EXPECT_EQ(Number("com.ombrel.print.FinishingOptions"), 24);
+  EXPECT_EQ(Number("com.ombrel.print.FinishingBindValue"), 1);
+  EXPECT_EQ(Number(kFinishingDuplexKey), 3);
+  EXPECT_EQ(Choice("Duplex"), "DuplexTumble");
+  EXPECT_EQ(Choice("OBFold"), "BiFoldStaple");
+  EXPECT_EQ(Choice("StapleLocation"), "None");
+  EXPECT_EQ(Number("com.ombrel.print.Gutter"), 24);
+
+  ASSERT_EQ(toolkit::ChooseMenuItem(menu, menu->menu()->findItemByText("1 Staple")), noErr);
+  EXPECT_TRUE(Find(kTwoSidedPopup)->isLatentlyEnabled());
+  Write();
+  EXPECT_FALSE(Flag(kBookletKey));
+  EXPECT_EQ(Number("com.ombrel.print.FinishingOptions"), 4);
+  EXPECT_EQ(Number(kFinishingDuplexKey), 2);
+  EXPECT_EQ(Choice("OBFold"), "None");
+  EXPECT_EQ(Choice("StapleLocation"), "SinglePortrait");
+}
+
 }  // namespace

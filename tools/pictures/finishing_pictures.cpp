@@ -164,7 +164,51 @@ Picture Folded(std::string name, Finishing f) {
   return {std::move(name), kSize, kSize, [f](cairo_t* cr, double, double) { DrawFolded(cr, f); }};
 }
 
+// The booklet dialog's pictures: the same drawings twice the size, with page borders
+// drawn around the two pages when asked.
+Picture Booklet(std::string name, Finishing f, bool layout, bool outlines) {
+  return {std::move(name), 2 * kSize, 2 * kSize,
+          [f, layout, outlines](cairo_t* cr, double, double) {
+            cairo_scale(cr, 2, 2);
+            if (f.fold == Fold::kNone) {
+              if (layout)
+                DrawBookletLayout(cr);
+              else
+                DrawFlat(cr, f);
+            } else {
+              DrawFolded(cr, f);
+            }
+            if (layout && outlines) {
+              const double x = f.fold == Fold::kNone ? 4 : 5;
+              cairo_rectangle(cr, x, 9, 10, 15);
+              cairo_rectangle(cr, 32 - x - 10, 9, 10, 15);
+              Stroke(cr, kAccent, 0.6);
+            }
+          }};
+}
+
 }  // namespace
+
+std::vector<Picture> BookletPictures() {
+  std::vector<Picture> all;
+  const struct {
+    const char* part;
+    Finishing finishing;
+  } folds[] = {{nullptr, {}},
+               {"Fold", {.fold = Fold::kBooklet}},
+               {"Fold-Staple", {.fold = Fold::kBooklet, .bookletStaple = true}}};
+  for (const auto& f : folds) {
+    all.push_back(Booklet(std::string("BookletCreation_") + (f.part ? f.part : "None") + ".gif",
+                          f.finishing, false, false));
+    Finishing withLayout = f.finishing;
+    withLayout.layout = true;
+    const std::string base =
+        std::string("BookletCreation_Booklet") + (f.part ? std::string("-") + f.part : "");
+    all.push_back(Booklet(base + ".gif", withLayout, true, false));
+    all.push_back(Booklet(base + "-Outlines.gif", withLayout, true, true));
+  }
+  return all;
+}
 
 std::vector<Picture> FinishingPictures() {
   std::vector<Picture> all;

@@ -10,5 +10,7 @@ namespace pictures {
 
 // Every "OfficeFinishing_..." picture and the half-sheet Z-fold, 32 by 32 points each.
 std::vector<Picture> FinishingPictures();
+// Every "BookletCreation_..." picture of the booklet dialog, 64 by 64 points each.
+std::vector<Picture> BookletPictures();
 
 }  // namespace pictures

@@ -196,6 +196,7 @@ std::vector<Picture> FeaturesPictures() {
   for (auto& picture : PaperOutputPictures()) all.push_back(std::move(picture));
   // The Paper/Output panel's finishing pictures.
   for (auto& picture : FinishingPictures()) all.push_back(std::move(picture));
+  for (auto& picture : BookletPictures()) all.push_back(std::move(picture));
   return all;
 }
 
