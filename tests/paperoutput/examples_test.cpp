@@ -238,4 +238,60 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The panel with the finishing section of each sample finisher, played by pdehost: the
+// booklet finisher's menu, the office finisher's staple and punch popups, and none; the
+// last picture of the dialog is kept in the build folder for a person to look at.
+TEST(FinisherPanels, EachFinisherChoosesAndWritesItsFinishing) {
+  struct Case {
+    const char* printer;
+    const char* choices;  // scenario lines between showing the pane and printing
+    std::vector<Entry> entries;
+  };
+  const Case cases[] = {
+      {"ombrel-md4410-full",
+       "pick \"2 Staples\"\n",
+       {{"com.ombrel.print.FinishingOptions", "9"},
+        {"PPD/StapleLocation", "DualPortrait"},
+        {"PPD/OBPunch", "None"}}},
+      {"ombrel-md4410-office",
+       "pick \"1 Staple\" in \"Stapling:\"\npick \"3-Hole Punch\" in \"Hole Punch:\"\n",
+       {{"com.ombrel.print.FinishingOptions", "30"},
+        {"PPD/StapleLocation", "SinglePortrait"},
+        {"PPD/OBPunch", "3HolePunch"}}},
+      {"ombrel-md4410-basic", "", {{"com.ombrel.print.FinishingOptions", "0"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    TempDir dir;
+    WriteText(dir / "s.txt", std::string("show \"Printer Features\"\n") + c.choices + "print\n");
+    std::filesystem::create_directories(dir / "prefs");
+    const std::string command = std::string("OMBREL_PREFERENCES_DIR=") + (dir / "prefs") +
+                                " OMBREL_SUPPORT_DIR=" + (dir / "support") + " " + PDEHOST +
+                                " --plugins " + OMBREL_PLUGIN_DIR + " --ppd " + OMBREL_TEST_DATA +
+                                "/ppd/" + c.printer + ".ppd --scenario " + (dir / "s.txt") +
+                                " --screenshots " + (dir / "shots") + " --out " +
+                                (dir / "ticket.plist");
+    int status = -1;
+    const std::string log = RunCommand(command, &status);
+    ASSERT_EQ(status, 0) << log;
+    std::string last;
+    for (const auto& file : std::filesystem::directory_iterator(dir / "shots"))
+      last = std::max(last, file.path().string());
+    ASSERT_FALSE(last.empty());
+    std::filesystem::copy_file(last,
+                               std::string(OMBREL_BUILD_DIR) + "/finisher-" + c.printer + ".png",
+                               std::filesystem::copy_options::overwrite_existing);
+    OSStatus err = noErr;
+    std::string error;
+    auto ticket = print::Ticket::CreateFromFile(dir / "ticket.plist", &err, &error);
+    ASSERT_TRUE(ticket) << error;
+    for (const Entry& entry : c.entries) {
+      SCOPED_TRACE(entry.key);
+      const auto value = Text(*ticket, entry.key);
+      ASSERT_TRUE(value);
+      EXPECT_EQ(*value, entry.expected);
+    }
+  }
+}
+
 }  // namespace
