@@ -115,6 +115,7 @@ struct SecurePrintContext {
   toolkit::View* passcode = nullptr;
   toolkit::View* confirm = nullptr;
   toolkit::EventHandlerRef handler = 0;
+  cf::Ref<const cf::String> result;  // handed to the slot once the loop ended on OK
 };
 
 void AcceptSecurePrint(SecurePrintContext& context) {
@@ -136,7 +137,7 @@ void AcceptSecurePrint(SecurePrintContext& context) {
     Notice(context.bundle, toolkit::AlertType::kCaution, "Passcode Required Header",
            "Passcode Required Message", {kPasscodeMinDigits, kSecurePasscodeMaxDigits, generated});
   }
-  *context.slot = cf::String::Create(passcode);
+  context.result = cf::String::Create(passcode);
   (void)toolkit::QuitAppModalLoopForWindow(context.window);
 }
 
@@ -220,6 +221,8 @@ struct DelayedPrintContext {
   toolkit::Window* window = nullptr;
   toolkit::View* clock = nullptr;
   toolkit::EventHandlerRef handler = 0;
+  bool accepted = false;
+  std::int64_t result = 0;
 };
 
 OSStatus DelayedPrintEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* event,
@@ -232,8 +235,9 @@ OSStatus DelayedPrintEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* 
     case toolkit::kHICommandOK:
       if (context->clock) {
         const toolkit::View::TimeOfDay& time = context->clock->time();
-        *context->slot =
+        context->result =
             DelayedPrintTimeForTimeOfDay(gJobSetupClock(), time.hour, time.minute, time.second);
+        context->accepted = true;
       }
       return toolkit::QuitAppModalLoopForWindow(context->window);
     case toolkit::kHICommandCancel:
@@ -293,7 +297,28 @@ struct SavedJobContext {
   bool combosReady = false;
   bool accepted = false;
   toolkit::EventHandlerRef handler = 0;
+  // What OK hands back, written into the panel once the loop ended.
+  cf::Ref<const cf::String> nameResult, mailboxResult, passcodeResult;
+  bool secureOn = false;
 };
+
+void WriteBackSavedJob(const SavedJobContext& context) {
+  PaperOutputContext* panel = context.panel;
+  if (context.nameResult) {
+    panel->savedJobName = context.nameResult;
+    panel->useJobName = 0;
+  } else {
+    panel->useJobName = 1;
+  }
+  if (context.mailboxResult) {
+    panel->savedJobLocation = context.mailboxResult;
+    panel->noSavedJobLocation = 0;
+  } else {
+    panel->noSavedJobLocation = 1;
+  }
+  panel->secureSavedJob = context.secureOn ? 1 : 0;
+  if (context.secureOn) panel->securePasscode = context.passcodeResult;
+}
 
 void EnablePasscode(SavedJobContext& context, bool enabled) {
   SetEnabled(context.passcodeLabel, enabled);
@@ -367,21 +392,10 @@ void AcceptSavedJob(SavedJobContext& context) {
     }
   }
 
-  PaperOutputContext* panel = context.panel;
-  if (nameText) {
-    panel->savedJobName = cf::String::Create(nameText->str());
-    panel->useJobName = 0;
-  } else {
-    panel->useJobName = 1;
-  }
-  if (mailboxText) {
-    panel->savedJobLocation = cf::String::Create(mailboxText->str());
-    panel->noSavedJobLocation = 0;
-  } else {
-    panel->noSavedJobLocation = 1;
-  }
-  panel->secureSavedJob = secure ? 1 : 0;
-  if (secure) panel->securePasscode = cf::String::Create(passcode);
+  if (nameText) context.nameResult = cf::String::Create(nameText->str());
+  if (mailboxText) context.mailboxResult = cf::String::Create(mailboxText->str());
+  context.secureOn = secure;
+  if (secure) context.passcodeResult = cf::String::Create(passcode);
   context.accepted = true;
   (void)toolkit::QuitAppModalLoopForWindow(context.window);
 }
@@ -628,6 +642,7 @@ OSStatus RunModalSecurePrintSetup(const cf::Bundle* bundle, cf::Ref<const cf::St
   context.slot = passcode;
   OSStatus err = InitializeSecurePrintSetup(context);
   if (err == noErr) err = toolkit::RunAppModalLoopForWindow(context.window);
+  if (err == noErr && context.result) *passcode = context.result;
   FinalizeSecurePrintSetup(context);
   return err;
 }
@@ -639,6 +654,7 @@ OSStatus RunModalDelayedPrintSetup(const cf::Bundle* bundle, std::int64_t* time)
   context.slot = time;
   OSStatus err = InitializeDelayedPrintSetup(context);
   if (err == noErr) err = toolkit::RunAppModalLoopForWindow(context.window);
+  if (err == noErr && context.accepted) *time = context.result;
   FinalizeDelayedPrintSetup(context);
   return err;
 }
@@ -650,6 +666,7 @@ OSStatus RunModalSavedJobDialog(PaperOutputContext* panel) {
   OSStatus err = InitializeSavedJobDialog(context);
   if (err == noErr) err = toolkit::RunAppModalLoopForWindow(context.window);
   if (err != noErr) context.accepted = false;
+  if (context.accepted) WriteBackSavedJob(context);
   FinalizeSavedJobDialog(context);
   return err;
 }

@@ -750,6 +750,22 @@ TEST_F(SavedJobDialog, ANameOutsideTheRulesIsRefusedAtOK) {
   EXPECT_TRUE(Alerts().empty());
 }
 
+// A run that ends before OK or Cancel (the user's source gave out) changes nothing.
+TEST_F(SavedJobDialog, ARunEndingWithoutAnAnswerChangesNothing) {
+  panel_.useJobName = 1;
+  panel_.noSavedJobLocation = 1;
+  auto& app = toolkit::Application::Get();
+  WatchingUser user("type \"Plans\" into \"Job Name:\"\ntype \"12\" into \"Mailbox (1-200):\"\n",
+                    nullptr);
+  app.setEventSource(&user);
+  EXPECT_EQ(RunModalSavedJobDialog(&panel_), toolkit::kScriptExhaustedErr);
+  app.setEventSource(nullptr);
+  EXPECT_EQ(panel_.useJobName, 1);
+  EXPECT_EQ(panel_.noSavedJobLocation, 1);
+  EXPECT_TRUE(History(kMailboxNumbersHistoryKey).empty());
+  EXPECT_TRUE(app.windows().empty());
+}
+
 TEST_F(SavedJobDialog, TextsAndHelp) {
   std::string title, mailbox, digits, check;
   ASSERT_EQ(Run("click \"?\"\nclick \"Cancel\"\n",
