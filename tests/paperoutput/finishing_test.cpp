@@ -12,6 +12,7 @@
 #include "tests/stock/features_bundle.h"
 #include "tests/vocabulary/ppd_test_support.h"
 #include "tools/pictures/finishing_pictures.h"
+#include "vocabulary/localization.h"
 #include "vocabulary/ppd_bridge.h"
 
 namespace {
@@ -384,6 +385,69 @@ TEST_F(Finishing, PictureNamesForTheCombinations) {
   for (const char* staple : {"1St", "2St", "4St"})
     for (const char* holes : {"2Hp", "3Hp", "4Hp"})
       EXPECT_TRUE(drawn.count(std::string("OfficeFinishing_") + staple + "&" + holes + ".gif"));
+}
+
+// Every key the finishing controls, the job-type dialogs and the booklet dialog look up
+// has a text in the shipped strings table.
+TEST(FinishingStrings, EveryKeyHasAText) {
+  for (const char* key : {"No Staple Value",
+                          "None",
+                          "NoHolePunch",
+                          "No Fold",
+                          "BiFoldNoStaple",
+                          "FoldCFold",
+                          "FoldZFold",
+                          "Z Fold Half Sheet",
+                          "Booklet Creation...",
+                          "Booklet Fold",
+                          "Booklet FoldStaple",
+                          "Booklet Layout",
+                          "1 Staple",
+                          "2 Staples",
+                          "Multiple Staples",
+                          "HolePunch",
+                          "2 Hole Punch",
+                          "3 Hole Punch",
+                          "4 Hole Punch",
+                          "Stapling:",
+                          "Hole Punch:",
+                          "SecurePrintSetupTitle",
+                          "Green Secure Print Instructions",
+                          "Passcode:",
+                          "ConfirmPasscode:",
+                          "Min-Max Digits",
+                          "OK Command",
+                          "Cancel Command",
+                          "Invalid Secure Print Passcode Header",
+                          "Invalid Secure Print Passcode Message",
+                          "Passcode Required Header",
+                          "Passcode Required Message",
+                          "DelayedPrint",
+                          "TimeToPrint:",
+                          "Save to Mailbox Title",
+                          "Job Name:",
+                          "Mailbox Number Label",
+                          "SecureSavedJob:",
+                          "OK",
+                          "Cancel",
+                          "Invalid Mailbox Headline",
+                          "Invalid Mailbox Number Error",
+                          "UseJobName",
+                          "Booklet Creation",
+                          "Booklet Options Title",
+                          "Booklet Finishing:",
+                          "Booklet Layout:",
+                          "Booklet Fold and Staple",
+                          "Draw Outlines",
+                          "Fit to New Size Label",
+                          "Off",
+                          "Gutter Label",
+                          "Gutter Range Label",
+                          "Creep Label",
+                          "Creep Range Label"}) {
+    SCOPED_TRACE(key);
+    EXPECT_NE(LocalizedText(FeaturesBundle(), key), "STRING NOT FOUND");
+  }
 }
 
 }  // namespace
