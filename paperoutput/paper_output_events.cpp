@@ -47,7 +47,8 @@ void RunSeparators(PaperOutputContext* context) {
   if (result == kSeparatorsDialogOK) ShowPaperSummary(context);
 }
 
-void Command(PaperOutputContext* context, FourCharCode command) {
+void Command(PaperOutputContext* context, const toolkit::Event* event) {
+  const FourCharCode command = event->command;
   switch (command) {
     case kCoversCommand:
       RunCoversSetup(context);
@@ -63,7 +64,7 @@ void Command(PaperOutputContext* context, FourCharCode command) {
                                      context->separatorType, context->separatorStock.get());
       break;
     default:
-      (void)HandleFinishingCommand(context, command);
+      (void)HandleFinishingCommand(context, command, event->menu, event->commandMenuItem);
       break;
   }
   MarkFinishingMenu(context);
@@ -71,7 +72,7 @@ void Command(PaperOutputContext* context, FourCharCode command) {
   if (context->controls.finishingPicture) context->controls.finishingPicture->redraw();
 }
 
-const char* PictureName(const PaperOutputContext* context, const toolkit::View* picture) {
+std::string PictureName(const PaperOutputContext* context, const toolkit::View* picture) {
   const PaperOutputControls& c = context->controls;
   if (picture == c.jobTypePicture)
     return c.jobTypePopup ? JobTypePictureName(GetPopupButtonTicketValue(c.jobTypePopup)) : "";
@@ -92,7 +93,7 @@ OSStatus pdeShellPaperOutputEventHandler(toolkit::EventHandlerCallRef, toolkit::
     ControlHit(context, event->control);
   else if (event->eventClass == toolkit::kEventClassCommand &&
            event->kind == toolkit::kEventCommandProcess)
-    Command(context, event->command);
+    Command(context, event);
   // Every case lets the event go on to the dialog's own handlers.
   return toolkit::eventNotHandledErr;
 }
@@ -101,8 +102,8 @@ OSStatus pdeShellPaperOutputDrawIconEventHandler(toolkit::EventHandlerCallRef,
                                                  toolkit::Event* event, void* userData) {
   auto* context = static_cast<PaperOutputContext*>(userData);
   if (!context || !event || !event->control || !event->context) return toolkit::eventNotHandledErr;
-  const char* name = PictureName(context, event->control);
-  if (name && *name && event->control->isVisible())
-    (void)DrawImage(name, event->control, false, event->context);
+  const std::string name = PictureName(context, event->control);
+  if (!name.empty() && event->control->isVisible())
+    (void)DrawImage(name.c_str(), event->control, false, event->context);
   return toolkit::eventNotHandledErr;
 }

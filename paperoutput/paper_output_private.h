@@ -2,6 +2,9 @@
 // the summary refresh, and the places where finishing and the job-type dialogs join in.
 #pragma once
 
+#include <string>
+
+#include "paperoutput/finishing.h"
 #include "paperoutput/paper_output.h"
 
 // The client of the panel's ticket entries, and the one of the booklet's size, gutter
@@ -26,18 +29,20 @@ OSStatus pdeShellPaperOutputEventHandler(toolkit::EventHandlerCallRef next, tool
 OSStatus pdeShellPaperOutputDrawIconEventHandler(toolkit::EventHandlerCallRef next,
                                                  toolkit::Event* event, void* userData);
 
-// Finishing: reading and writing its state, its controls, menu marks, summary and
-// pictures. The popups and menu of the layout are left as they are until it has them.
-void ReadFinishingState(PaperOutputContext* context, const print::Ticket* ticket);
-void WriteFinishingState(PaperOutputContext* context, print::Ticket* ticket);
+// Finishing: its controls, built from the installed finisher by the first Open, menu
+// marks, summary and pictures (the state and its ticket entries: finishing.h).
 void BuildFinishingControls(PaperOutputContext* context);
 void MarkFinishingMenu(PaperOutputContext* context);
 void FillFinishingSummary(PaperOutputContext* context);
 // The picture of a finishing picture view; empty for none.
-const char* FinishingPictureName(const PaperOutputContext* context, const toolkit::View* picture);
+std::string FinishingPictureName(const PaperOutputContext* context, const toolkit::View* picture);
 // A control hit or command of the finishing controls; false when it is not one of them.
+// A command from a menu (may be null) takes the value of its item.
 bool HandleFinishingControlHit(PaperOutputContext* context, toolkit::View* control);
-bool HandleFinishingCommand(PaperOutputContext* context, FourCharCode command);
+bool HandleFinishingCommand(PaperOutputContext* context, FourCharCode command,
+                            const toolkit::Menu* menu, std::uint32_t item);
+// Booklet creation: the booklet dialog on the state, and what its answer implies.
+void RunBookletCreation(PaperOutputContext* context);
 
 // The dialog that completes the job type (secure, delayed, saved job, LAN fax); nothing
 // for a job type without one.

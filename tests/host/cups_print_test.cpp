@@ -221,6 +221,8 @@ TEST_F(CupsPrintTest, EachExamplePrintsWithItsChoicesAndAttributes) {
        "sides (keyword) = one-sided|output-bin (keyword) = auto|media-type=transparency"},
       // Every panel: the image options and the banner and offset choices as printed features.
       {"all-panels.txt", "sides (keyword) = one-sided"},
+      {"booklet.txt", "sides (keyword) = two-sided-short-edge|output-bin (keyword) = auto"},
+      {"secure-print.txt", "sides (keyword) = one-sided|output-bin (keyword) = auto"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
@@ -229,6 +231,8 @@ TEST_F(CupsPrintTest, EachExamplePrintsWithItsChoicesAndAttributes) {
                                     OMBREL_SOURCE_DIR + "/examples/" + c.scenario + " --out " +
                                     (dir / "ticket.plist") + " --print " + (dir / "doc.pdf"));
     ASSERT_EQ(0, o.status) << o.err;
+    // The secure print's passcode goes to the scheduler, never to the output.
+    EXPECT_EQ(std::string::npos, (o.out + o.err).find("4711")) << o.out << o.err;
     const int job = JobID(o);
     ASSERT_GT(job, 0) << o.out;
     EXPECT_NE(std::string::npos,
@@ -248,8 +252,18 @@ TEST_F(CupsPrintTest, EachExamplePrintsWithItsChoicesAndAttributes) {
       SCOPED_TRACE(key);
       const cf::Object* seen = cf::Cast<cf::Dictionary>(features.get())->get(key);
       ASSERT_NE(nullptr, seen);
-      EXPECT_TRUE(seen->equals(*all->get(key)));
+      // The filter sees the job type without its passcode, which only the scheduler gets.
+      const cf::Object* written = all->get(key);
+      cf::Ref<cf::MutableDictionary> withoutPasscode;
+      if (const auto* job = cf::Cast<cf::Dictionary>(written)) {
+        withoutPasscode = job->mutableCopy();
+        withoutPasscode->remove("SecurePrintPassword");
+        written = withoutPasscode.get();
+        EXPECT_FALSE(cf::Cast<cf::Dictionary>(seen)->contains("SecurePrintPassword"));
+      }
+      EXPECT_TRUE(seen->equals(*written));
     }
+    EXPECT_EQ(std::string::npos, postscript.find("4711"));
 
     const std::string attributes = JobAttributes(
         job, "copies,sides,output-bin,media-col,job-save-disposition,job-name,ombrel-features");

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,7 +31,19 @@ struct Example {
   const char* scenario;
   const char* ticketIn;  // a ticket to start from, or null
   std::vector<Entry> entries;
+  std::vector<std::string> dialogs = {};  // windows a screenshot must show
+  const char* secret = nullptr;           // text that must never reach the output
+  std::vector<Entry> history = {};        // input histories remembered: key, first entry
+  bool delayedWithinADay = false;         // DelayedPrintTime from now to a day on
 };
+
+// Now on the local clock, in seconds since 1904, as the delayed-print time counts.
+long long Now1904() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return static_cast<long long>(timegm(&local)) + 2082844800LL;
+}
 
 // The entry's value as text ("true", "3", "Top"), or null when it is absent.
 std::optional<std::string> Text(const print::Ticket& ticket, const std::string& key) {
@@ -62,14 +75,31 @@ TEST_P(Examples, WriteTheirTicket) {
   TempDir dir;
   // Under the sanitizers: fontconfig keeps its configuration in blocks nothing points to.
   WriteText(dir / "lsan.supp", "leak:libfontconfig.so\n");
-  std::string command = "env LSAN_OPTIONS=suppressions=" + (dir / "lsan.supp") + " " + PDEHOST +
-                        " --plugins " + OMBREL_PLUGIN_DIR + " --ppd " + kPrinter + " --scenario " +
-                        kExamples + example.scenario + " --screenshots " + (dir / "shots") +
-                        " --out " + (dir / "ticket.plist");
+  // Histories go to a folder of the test's own, never to the user's preferences.
+  std::string command = "env LSAN_OPTIONS=suppressions=" + (dir / "lsan.supp") +
+                        " OMBREL_PREFERENCES_DIR=" + (dir / "prefs") +
+                        " OMBREL_SUPPORT_DIR=" + (dir / "support") + " " + PDEHOST + " --plugins " +
+                        OMBREL_PLUGIN_DIR + " --ppd " + kPrinter + " --scenario " + kExamples +
+                        example.scenario + " --screenshots " + (dir / "shots") + " --out " +
+                        (dir / "ticket.plist");
   if (example.ticketIn) command += " --ticket " + kExamples + example.ticketIn;
+  std::filesystem::create_directories(dir / "prefs");
   int status = -1;
+  const long long before = Now1904();
   const std::string log = RunCommand(command, &status);
+  const long long after = Now1904();
   ASSERT_EQ(status, 0) << log;
+  if (example.secret) EXPECT_EQ(log.find(example.secret), std::string::npos) << log;
+  std::vector<std::string> shots;
+  for (const auto& file : std::filesystem::directory_iterator(dir / "shots"))
+    shots.push_back(file.path().filename().string());
+  for (const std::string& dialog : example.dialogs) {
+    SCOPED_TRACE(dialog);
+    bool shown = false;
+    for (const std::string& shot : shots)
+      if (shot.find("-" + dialog + ".png") != std::string::npos) shown = true;
+    EXPECT_TRUE(shown);
+  }
 
   // The ticket may hold a passcode: only its owner reads it.
   struct stat st {};
@@ -90,6 +120,20 @@ TEST_P(Examples, WriteTheirTicket) {
       ASSERT_TRUE(value);
       EXPECT_EQ(*value, entry.expected);
     }
+  }
+  if (example.delayedWithinADay) {
+    const auto time = Text(*ticket, "JobType/DelayedPrintTime");
+    ASSERT_TRUE(time);
+    EXPECT_GE(std::stoll(*time), before);
+    EXPECT_LE(std::stoll(*time), after + 86400);
+  }
+  for (const Entry& entry : example.history) {
+    SCOPED_TRACE(entry.key);
+    const std::string history =
+        testing_support::ReadText(dir / "prefs/com.ombrel.print.inputhistory.plist");
+    const std::string expected = std::string("<key>") + entry.key +
+                                 "</key>\n\t<array>\n\t\t<string>" + entry.expected + "</string>";
+    EXPECT_NE(history.find(expected), std::string::npos) << history;
   }
 }
 
@@ -125,11 +169,56 @@ INSTANTIATE_TEST_SUITE_P(
                                {"JobType/SaveDisposition", "1"},
                                {"JobType/UseJobName", "true"},
                                {"JobType/SavedJobName", nullptr},
-                               {"JobType/SavedJobLocation", nullptr},
+                               {"JobType/SavedJobLocation", "12"},
+                               {"JobType/SecurePrintPassword", nullptr},
                                {"PPD/Duplex", "DuplexTumble"},
                                {"com.ombrel.print.FinishingDuplex", "3"},
                                {"PPD/OutputBin", "Stacker"},
-                               {"PPD/OBColorMode", "Color"}}},
+                               {"PPD/OBColorMode", "Color"}},
+                              {"withPasscode"},
+                              nullptr,
+                              {{"mailboxNumbers", "12"}}},
+                      Example{"saved-job-name.txt",
+                              nullptr,
+                              {{"JobType/JobType", "3"},
+                               {"JobType/UseJobName", "false"},
+                               {"JobType/SavedJobName", "Quarterly Report"},
+                               {"JobType/SavedJobLocation", "7"},
+                               {"JobType/SaveDisposition", "1"},
+                               {"JobType/SecurePrintPassword", nullptr}},
+                              {"withPasscode"},
+                              nullptr,
+                              {{"savedJobNames", "Quarterly Report"}, {"mailboxNumbers", "7"}}},
+                      Example{"secure-print.txt",
+                              nullptr,
+                              {{"JobType/JobType", "6"},
+                               {"JobType/SecurePrintPassword", "4711"},
+                               {"JobType/SaveDisposition", nullptr}},
+                              {"SecurePrint"},
+                              "4711"},
+                      Example{"delayed-print.txt",
+                              nullptr,
+                              {{"JobType/JobType", "7"},
+                               {"JobType/SecurePrintPassword", nullptr},
+                               {"PPD/Duplex", "DuplexNoTumble"}},
+                              {"DelayedPrint"},
+                              nullptr,
+                              {},
+                              true},
+                      Example{"booklet.txt",
+                              nullptr,
+                              {{"com.ombrel.print.BookletLayout", "true"},
+                               {"com.ombrel.print.BookletDrawOutlines", "2"},
+                               {"com.ombrel.print.FinishingOptions", "24"},
+                               {"com.ombrel.print.FinishingBindValue", "1"},
+                               {"com.ombrel.print.FinishingDuplex", "3"},
+                               {"com.ombrel.print.Gutter", "24"},
+                               {"com.ombrel.print.Creep", "0"},
+                               {"PPD/OBFold", "BiFoldStaple"},
+                               {"PPD/StapleLocation", "None"},
+                               {"PPD/OBPunch", "None"},
+                               {"PPD/Duplex", "DuplexTumble"}},
+                              {"BookletCreation"}},
                       Example{"separators.txt",
                               nullptr,
                               {{"PPD/MediaType", "Transparency"},
@@ -161,5 +250,61 @@ INSTANTIATE_TEST_SUITE_P(
         if (c == '-') c = '_';
       return name;
     });
+
+// The panel with the finishing section of each sample finisher, played by pdehost: the
+// booklet finisher's menu, the office finisher's staple and punch popups, and none; the
+// last picture of the dialog is kept in the build folder for a person to look at.
+TEST(FinisherPanels, EachFinisherChoosesAndWritesItsFinishing) {
+  struct Case {
+    const char* printer;
+    const char* choices;  // scenario lines between showing the pane and printing
+    std::vector<Entry> entries;
+  };
+  const Case cases[] = {
+      {"ombrel-md4410-full",
+       "pick \"2 Staples\"\n",
+       {{"com.ombrel.print.FinishingOptions", "9"},
+        {"PPD/StapleLocation", "DualPortrait"},
+        {"PPD/OBPunch", "None"}}},
+      {"ombrel-md4410-stapler",
+       "pick \"1 Staple\" in \"Stapling:\"\npick \"3-Hole Punch\" in \"Hole Punch:\"\n",
+       {{"com.ombrel.print.FinishingOptions", "30"},
+        {"PPD/StapleLocation", "SinglePortrait"},
+        {"PPD/OBPunch", "3HolePunch"}}},
+      {"ombrel-md4410-basic", "", {{"com.ombrel.print.FinishingOptions", "0"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    TempDir dir;
+    WriteText(dir / "s.txt", std::string("show \"Printer Features\"\n") + c.choices + "print\n");
+    std::filesystem::create_directories(dir / "prefs");
+    const std::string command = std::string("OMBREL_PREFERENCES_DIR=") + (dir / "prefs") +
+                                " OMBREL_SUPPORT_DIR=" + (dir / "support") + " " + PDEHOST +
+                                " --plugins " + OMBREL_PLUGIN_DIR + " --ppd " + OMBREL_TEST_DATA +
+                                "/ppd/" + c.printer + ".ppd --scenario " + (dir / "s.txt") +
+                                " --screenshots " + (dir / "shots") + " --out " +
+                                (dir / "ticket.plist");
+    int status = -1;
+    const std::string log = RunCommand(command, &status);
+    ASSERT_EQ(status, 0) << log;
+    std::string last;
+    for (const auto& file : std::filesystem::directory_iterator(dir / "shots"))
+      last = std::max(last, file.path().string());
+    ASSERT_FALSE(last.empty());
+    std::filesystem::copy_file(last,
+                               std::string(OMBREL_BUILD_DIR) + "/finisher-" + c.printer + ".png",
+                               std::filesystem::copy_options::overwrite_existing);
+    OSStatus err = noErr;
+    std::string error;
+    auto ticket = print::Ticket::CreateFromFile(dir / "ticket.plist", &err, &error);
+    ASSERT_TRUE(ticket) << error;
+    for (const Entry& entry : c.entries) {
+      SCOPED_TRACE(entry.key);
+      const auto value = Text(*ticket, entry.key);
+      ASSERT_TRUE(value);
+      EXPECT_EQ(*value, entry.expected);
+    }
+  }
+}
 
 }  // namespace

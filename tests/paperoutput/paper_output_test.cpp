@@ -13,6 +13,7 @@
 #include "platform/toolkit/actions.h"
 #include "platform/toolkit/modal.h"
 #include "platform/toolkit/render.h"
+#include "platform/toolkit/script.h"
 #include "test_support.h"
 
 namespace {
@@ -660,7 +661,19 @@ struct FinisherCase {
   const char* finisher;  // the installed OBFinisher
   const char* punch;     // the installed OBHolePunchUnit
   bool finishingMenu, staple, punchPopup;
+  std::vector<std::string> items;    // of the finishing menu, else of the staple popup
+  std::vector<std::string> punches;  // of the punch popup
+  const char* summary;
 };
+
+// The item texts of a popup's or bevel button's menu, "-" for a separator.
+std::vector<std::string> ItemsOf(const toolkit::View* view) {
+  std::vector<std::string> out;
+  const toolkit::Menu* menu = view ? view->menu() : nullptr;
+  for (std::uint16_t n = 1; menu && n <= menu->count(); ++n)
+    out.push_back(menu->item(n)->separator ? "-" : menu->itemText(n));
+  return out;
+}
 
 class FinishingGroups : public PaperOutput, public ::testing::WithParamInterface<FinisherCase> {};
 
@@ -681,6 +694,9 @@ TEST_P(FinishingGroups, FollowTheInstalledFinisher) {
   EXPECT_EQ(Find(kFinishingGroupButton) != nullptr, c.finishingMenu);
   EXPECT_EQ(Find(kStaplePopup) != nullptr, c.staple);
   EXPECT_EQ(Find(kPunchPopup) != nullptr, c.punchPopup);
+  EXPECT_EQ(ItemsOf(Find(c.finishingMenu ? kFinishingGroupButton : kStaplePopup)), c.items);
+  EXPECT_EQ(ItemsOf(Find(kPunchPopup)), c.punches);
+  EXPECT_EQ(SummaryText(kFinishingSummary), c.summary);
   // The groups around them are there whatever is installed.
   EXPECT_TRUE(Find(kStockButton));
   EXPECT_TRUE(Find(kFinishingSummary));
@@ -688,10 +704,35 @@ TEST_P(FinishingGroups, FollowTheInstalledFinisher) {
 
 INSTANTIATE_TEST_SUITE_P(
     Printers, FinishingGroups,
-    ::testing::Values(FinisherCase{"booklet", "CClassBooklet", "HolePunch24", true, false, false},
-                      FinisherCase{"office", "BClass", "HolePunch3", false, true, true},
-                      FinisherCase{"stapler", "CClass", "None", false, true, false},
-                      FinisherCase{"none", "None", "None", false, false, false}),
+    ::testing::Values(FinisherCase{"booklet",
+                                   "CClassBooklet",
+                                   "HolePunch24",
+                                   true,
+                                   false,
+                                   false,
+                                   {"No Staple", "1 Staple", "2 Staples", "-", "No Hole Punch",
+                                    "2-Hole Punch", "4-Hole Punch", "-", "Booklet Creation..."},
+                                   {},
+                                   "- No Staple\n- No Hole Punch\n- No Fold\n"},
+                      FinisherCase{"office",
+                                   "BClass",
+                                   "HolePunch3",
+                                   false,
+                                   true,
+                                   true,
+                                   {"None", "1 Staple", "2 Staples"},
+                                   {"None", "3-Hole Punch"},
+                                   "- No Staple\n- No Hole Punch\n"},
+                      FinisherCase{"stapler",
+                                   "CClass",
+                                   "None",
+                                   false,
+                                   true,
+                                   false,
+                                   {"None", "1 Staple", "2 Staples"},
+                                   {},
+                                   "- No Staple\n"},
+                      FinisherCase{"none", "None", "None", false, false, false, {}, {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The pixels of the view's box as the window draws them, and how many of them differ
@@ -740,6 +781,151 @@ TEST_F(PaperOutput, PicturesFollowTheChoices) {
     EXPECT_GT(after.painted, 50);
     EXPECT_NE(before.pixels, after.pixels);
   }
+}
+
+// Choosing a job type that needs more opens its dialog at once, and what the dialog
+// hands back reaches the ticket at the next writing Sync; Setup opens it again.
+TEST_F(PaperOutput, TheJobTypesDialogOpensAtOnceAndFillsTheTicket) {
+  setenv("OMBREL_PREFERENCES_DIR", dir_.path().c_str(), 1);
+  struct Case {
+    const char* name;
+    std::int32_t jobType;
+    const char* script;
+    const char* key;  // a string entry of the job type, or null
+    const char* value;
+  };
+  const Case cases[] = {
+      {"secure print", 6,
+       "in \"SecurePrint\": type \"4711\" into \"Passcode:\"\n"
+       "type \"4711\" into \"Confirm Passcode:\"\nclick \"OK\"\n",
+       "SecurePrintPassword", "4711"},
+      {"saved job", 3,
+       "in \"withPasscode\": type \"Plans\" into \"Job Name:\"\n"
+       "type \"17\" into \"Mailbox (1-200):\"\nclick \"OK\"\n",
+       "SavedJobLocation", "17"},
+      {"delayed print", 7, "in \"DelayedPrint\": click \"OK\"\n", nullptr, nullptr},
+      {"setup opens the secure print dialog again", 6,
+       "in \"SecurePrint\": key escape\nin \"SecurePrint\": click \"Cancel\"\n",
+       "SecurePrintPassword", "4711"},
+  };
+  ASSERT_NO_FATAL_FAILURE(Open());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<toolkit::ScriptAction> actions;
+    std::string error;
+    ASSERT_EQ(toolkit::ParseScript(c.script, "t.txt", {}, &actions, &error), noErr) << error;
+    toolkit::ScriptedUser user("t.txt", std::move(actions));
+    toolkit::Application::Get().setEventSource(&user);
+    Choose(kJobTypePopup, 1);
+    Choose(kJobTypePopup, c.jobType);
+    if (!user.done()) EXPECT_EQ(toolkit::ClickView(Find(kSetupButton)), noErr);
+    toolkit::Application::Get().setEventSource(nullptr);
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(user.failure(), "");
+    Write();
+    EXPECT_EQ(Number(JobType(), "JobType"), c.jobType);
+    if (c.key) {
+      const cf::String* value = JobType()->get<cf::String>(c.key);
+      ASSERT_TRUE(value);
+      EXPECT_EQ(value->str(), c.value);
+    }
+  }
+  unsetenv("OMBREL_PREFERENCES_DIR");
+}
+
+// The finishing menu of the booklet finisher: each choice is checked, summarised and
+// written, and a choice clears what it excludes.
+TEST_F(PaperOutput, FinishingMenuChoicesReachTheTicket) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  toolkit::View* menu = Find(kFinishingGroupButton);
+  ASSERT_TRUE(menu && menu->menu());
+  auto choose = [&](const char* text) {
+    const std::uint16_t item = menu->menu()->findItemByText(text);
+    ASSERT_NE(item, 0) << text;
+    ASSERT_EQ(toolkit::ChooseMenuItem(menu, item), noErr);
+  };
+  auto checked = [&] {
+    std::vector<std::string> out;
+    for (std::uint16_t n = 1; n <= menu->menu()->count(); ++n)
+      if (menu->menu()->isItemChecked(n)) out.push_back(menu->menu()->itemText(n));
+    return out;
+  };
+  EXPECT_EQ(checked(), (std::vector<std::string>{"No Staple", "No Hole Punch"}));
+  ASSERT_NO_FATAL_FAILURE(choose("2 Staples"));
+  ASSERT_NO_FATAL_FAILURE(choose("4-Hole Punch"));
+  EXPECT_EQ(checked(), (std::vector<std::string>{"2 Staples", "4-Hole Punch"}));
+  EXPECT_EQ(SummaryText(kFinishingSummary), "- 2 Staples\n- 4-Hole Punch\n- No Fold\n");
+  Write();
+  EXPECT_EQ(Choice("StapleLocation"), "DualPortrait");  // portrait pages
+  EXPECT_EQ(Choice("OBPunch"), "4HolePunch");
+  EXPECT_EQ(Number("com.ombrel.print.FinishingOptions"), 30);
+  ASSERT_NO_FATAL_FAILURE(choose("No Staple"));
+  Write();
+  EXPECT_EQ(Choice("StapleLocation"), "None");
+  EXPECT_EQ(Choice("OBPunch"), "4HolePunch");
+
+  // A landscape page turns the staple and the holes with it.
+  ASSERT_NO_FATAL_FAILURE(choose("1 Staple"));
+  print::Ticket* format = session_.ticket(print::kPMPageFormatTicketName);
+  ASSERT_TRUE(format);
+  ASSERT_EQ(
+      format->setValue(kClient, "com.apple.print.PageFormat.PMOrientation", Index(2).get(), false),
+      noErr);
+  Write();
+  Read();
+  Write();
+  EXPECT_EQ(Choice("StapleLocation"), "SingleLandscape");
+  EXPECT_EQ(Choice("OBPunch"), "4HolePunchLandscape");
+  Read();
+  EXPECT_EQ(checked(), (std::vector<std::string>{"1 Staple", "4-Hole Punch"}));
+}
+
+// Booklet creation from the finishing menu: the booklet dialog's answer makes the job a
+// folded, stapled booklet printed on the short edge; a staple afterwards undoes it.
+TEST_F(PaperOutput, BookletCreationTurnsTheJobIntoABooklet) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  toolkit::View* menu = Find(kFinishingGroupButton);
+  ASSERT_TRUE(menu && menu->menu());
+  std::vector<toolkit::ScriptAction> actions;
+  std::string error;
+  ASSERT_EQ(toolkit::ParseScript("in \"BookletCreation\": click 'OBkl'/4\nclick 'OBkl'/7\n"
+                                 "click \"OK\"\n",
+                                 "b.txt", {}, &actions, &error),
+            noErr)
+      << error;
+  toolkit::ScriptedUser user("b.txt", std::move(actions));
+  toolkit::Application::Get().setEventSource(&user);
+  ASSERT_EQ(toolkit::ChooseMenuItem(menu, menu->menu()->findItemByText("Booklet Creation...")),
+            noErr);
+  toolkit::Application::Get().setEventSource(nullptr);
+  EXPECT_TRUE(user.done());
+  EXPECT_EQ(user.failure(), "");
+
+  std::vector<std::string> checked;
+  for (std::uint16_t n = 1; n <= menu->menu()->count(); ++n)
+    if (menu->menu()->isItemChecked(n)) checked.push_back(menu->menu()->itemText(n));
+  EXPECT_EQ(checked, (std::vector<std::string>{"Booklet Creation..."}));
+  EXPECT_EQ(SummaryText(kFinishingSummary), "- Booklet Fold and Staple\n- Booklet Layout\n");
+  EXPECT_FALSE(Find(kTwoSidedPopup)->isLatentlyEnabled());
+  EXPECT_EQ(Shown(kTwoSidedPopup), 2);
+  Write();
+  EXPECT_TRUE(Flag(kBookletKey));
+  EXPECT_EQ(Number("com.ombrel.print.FinishingOptions"), 24);
+  EXPECT_EQ(Number("com.ombrel.print.FinishingBindValue"), 1);
+  EXPECT_EQ(Number(kFinishingDuplexKey), 3);
+  EXPECT_EQ(Choice("Duplex"), "DuplexTumble");
+  EXPECT_EQ(Choice("OBFold"), "BiFoldStaple");
+  EXPECT_EQ(Choice("StapleLocation"), "None");
+  EXPECT_EQ(Number("com.ombrel.print.Gutter"), 24);
+
+  ASSERT_EQ(toolkit::ChooseMenuItem(menu, menu->menu()->findItemByText("1 Staple")), noErr);
+  EXPECT_TRUE(Find(kTwoSidedPopup)->isLatentlyEnabled());
+  Write();
+  EXPECT_FALSE(Flag(kBookletKey));
+  EXPECT_EQ(Number("com.ombrel.print.FinishingOptions"), 4);
+  EXPECT_EQ(Number(kFinishingDuplexKey), 2);
+  EXPECT_EQ(Choice("OBFold"), "None");
+  EXPECT_EQ(Choice("StapleLocation"), "SinglePortrait");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "tools/pictures/finishing_pictures.h"
 #include "tools/pictures/imageoptions_pictures.h"
 #include "tools/pictures/paperoutput_pictures.h"
 #include "tools/pictures/separator_pictures.h"
@@ -197,6 +198,9 @@ std::vector<Picture> FeaturesPictures() {
   // The Image Options panel's pictures and the About dialog's logos.
   for (auto& picture : ImageOptionsPictures()) all.push_back(std::move(picture));
   for (auto& picture : AboutPictures()) all.push_back(std::move(picture));
+  // The Paper/Output panel's finishing pictures.
+  for (auto& picture : FinishingPictures()) all.push_back(std::move(picture));
+  for (auto& picture : BookletPictures()) all.push_back(std::move(picture));
   return all;
 }
 

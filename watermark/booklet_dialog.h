@@ -1,0 +1,69 @@
+// The booklet dialog: booklet layout on or off with its page borders, the booklet fold
+// finishing, a new page size to fit the pages to, the gutter and the creep. Opened from
+// the Paper/Output panel (booklet creation) and the Layout/Watermark panel (booklet
+// options); it works on a copy and hands the result back only on OK.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/cf/bundle.h"
+#include "platform/toolkit/types.h"
+
+// The booklet parameters, passed in and out.
+struct BookletCreationParams {
+  const cf::Bundle* bundle = nullptr;
+  std::int32_t fold = 1;           // 1 none, 43 booklet fold, 53 booklet fold and staple
+  std::int32_t bookletLayout = 2;  // 1 on, 2 off
+  std::int32_t drawOutlines = 1;   // 2 page borders drawn; any other value: none
+  std::int32_t newPageSize = 0;    // a page-size ticket value, or kUnsetValue for none
+  std::int32_t gutter = 24;        // points
+  std::int32_t creep = 0;          // tenths of a point
+};
+
+// The layout and its windows, and the signature of their views.
+inline constexpr char kBookletCreationNib[] = "BookletCreation";
+inline constexpr char kBookletCreationWindow[] = "BookletCreation";
+inline constexpr char kBookletFinishingOptionsWindow[] = "BookletFinishingOptions";
+inline constexpr char kBookletOptionsWindow[] = "BookletOptions";
+inline constexpr OSType kBookletSignature = FourCC("OBkl");
+
+// The views of the three windows (a window may lack any of them).
+inline constexpr std::int32_t kBookletFinishingGroupID = 1;
+inline constexpr std::int32_t kBookletNoFoldRadioID = 2;
+inline constexpr std::int32_t kBookletFoldRadioID = 3;
+inline constexpr std::int32_t kBookletFoldStapleRadioID = 4;
+inline constexpr std::int32_t kBookletLayoutGroupID = 5;
+inline constexpr std::int32_t kBookletLayoutOffRadioID = 6;
+inline constexpr std::int32_t kBookletLayoutOnRadioID = 7;
+inline constexpr std::int32_t kBookletOutlinesCheckBoxID = 8;
+inline constexpr std::int32_t kBookletSizeLabelID = 9;
+inline constexpr std::int32_t kBookletSizePopupID = 10;
+inline constexpr std::int32_t kBookletGutterLabelID = 11;
+inline constexpr std::int32_t kBookletGutterFieldID = 12;
+inline constexpr std::int32_t kBookletGutterArrowsID = 13;
+inline constexpr std::int32_t kBookletGutterRangeID = 14;
+inline constexpr std::int32_t kBookletCreepLabelID = 15;
+inline constexpr std::int32_t kBookletCreepFieldID = 16;
+inline constexpr std::int32_t kBookletCreepArrowsID = 17;
+inline constexpr std::int32_t kBookletCreepRangeID = 18;
+inline constexpr std::int32_t kBookletPictureID = 19;
+inline constexpr std::int32_t kBookletOKButtonID = 20;
+inline constexpr std::int32_t kBookletCancelButtonID = 21;
+
+// The dialog's help page, and its answer when the user cancels.
+inline constexpr char kBookletHelpPage[] = "Paper_Output/Finishing/M_Booklet_Creation_Overview.htm";
+inline constexpr OSStatus kBookletDialogCancelled = -1;
+
+// The booklet creation dialog (window "BookletCreation"). 0 after OK, with every field
+// but the bundle written back; kBookletDialogCancelled after Cancel, nothing changed;
+// paramErr for null params or bundle; the layout's or window's error when they cannot
+// be loaded; else the modal loop's error.
+[[nodiscard]] OSStatus RunModalBookletCreationDialog(BookletCreationParams* params);
+// The booklet options dialog: window "BookletFinishingOptions" when a fold feature is
+// installed ("BookletFoldKey", "BiFoldMultiple", "BiFoldStapleMultiple"), else
+// "BookletOptions", which offers no fold. Codes as above.
+[[nodiscard]] OSStatus RunModalBookletOptionsDialog(BookletCreationParams* params);
+
+// The picture of the parameters.
+std::string BookletPictureName(const BookletCreationParams& params);
