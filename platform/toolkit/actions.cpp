@@ -108,10 +108,14 @@ OSStatus ChooseMenuItemPath(View* view, std::span<const std::uint16_t> path) {
   } else {
     view->setMenuValue(path.front());
   }
-  const OSStatus hit = Hit(view);
-  if (hit != eventNotHandledErr) return hit;
-  if (command == 0) return noErr;
-  return UserResult(ProcessCommand(view, command, menu, item));
+  // An item that carries a command delivers the command first, then the control hit, as
+  // the platform's popups do; a handler that fails the command stops the hit.
+  if (command != 0) {
+    const OSStatus processed = ProcessCommand(view, command, menu, item);
+    if (processed != noErr && processed != eventNotHandledErr) return processed;
+    if (!Application::Get().owns(window)) return noErr;
+  }
+  return UserResult(Hit(view));
 }
 
 OSStatus ClickTab(View* tabControl, std::int32_t tab) {

@@ -30,8 +30,8 @@ namespace toolkit {
 [[nodiscard]] OSStatus ClickView(View* view);
 // Chooses a menu item of a popup (which then shows it) or bevel button. The menu's
 // enable-items event goes first (to the menu, then the view and on up), so handlers can
-// set the items' states; then the control hit, then the item's command (with the menu
-// and item). paramErr for another kind or a number out of range (also when a handler
+// set the items' states; then the item's command, when it has one (with the menu and
+// item), then the control hit; a command that fails stops there. paramErr for another kind or a number out of range (also when a handler
 // took the menu away); errControlDisabled for a disabled item or separator.
 [[nodiscard]] OSStatus ChooseMenuItem(View* view, std::uint16_t item);
 // Chooses an item of a submenu of the view's menu: path holds the item numbers from the
