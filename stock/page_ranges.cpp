@@ -1,5 +1,6 @@
 #include "stock/page_ranges.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/cf/format.h"
@@ -63,6 +64,10 @@ OSStatus CreatePageRangesBySeparatingString(const cf::String* text, bool asRange
     if (asRanges) {
       found.push_back({first, last - first + 1});
     } else {
+      // An open range is tens of thousands of pages: one allocation, not a dozen regrowths.
+      // Growth stays geometric, so many single pages still cost one push each.
+      const std::size_t needed = found.size() + static_cast<std::size_t>(last - first + 1);
+      if (needed > found.capacity()) found.reserve(std::max(needed, 2 * found.capacity()));
       for (std::int32_t page = first; page <= last; ++page) found.push_back({page, 1});
     }
     state = RangeState::kStart;
