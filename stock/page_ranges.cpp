@@ -213,5 +213,5 @@ OSStatus SpecialPagesListItemDataCallback(const SpecialPagesListSource& source,
     *text = CopySpecialPageSummary(*page, bundle);
     return noErr;
   }
-  return errDataBrowserPropertyNotFound;
+  return toolkit::errDataBrowserPropertyNotFound;
 }

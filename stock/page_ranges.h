@@ -9,6 +9,7 @@
 #include "platform/cf/fourcc.h"
 #include "platform/cf/status.h"
 #include "platform/cf/values.h"
+#include "platform/toolkit/types.h"
 #include "stock/page_lists.h"
 
 // The highest page a text may name; an open range ("5-") ends here.
@@ -20,9 +21,6 @@ inline constexpr OSStatus kInvalidPageRangesErr = 1001;   // malformed, or names
 inline constexpr OSStatus kInvalidRangeOrderErr = 1002;   // a range that ends before it starts
 inline constexpr OSStatus kInvalidPageNumbersErr = 1003;  // an exception range at page 0
 inline constexpr OSStatus kPageRangeConflictErr = 1234;   // a list refused conflicting pages
-
-// The list control's answer for a column it does not have.
-inline constexpr OSStatus errDataBrowserPropertyNotFound = -4979;
 
 // Columns of the special-pages list.
 inline constexpr FourCharCode kSpecialPagesPageColumn = FourCC("PAGE");
@@ -60,7 +58,7 @@ struct SpecialPagesListSource {
 };
 
 // The text of page's cell in column, a new string in *text. paramErr when page or text
-// is null, errDataBrowserPropertyNotFound for a column the list does not have, else noErr.
+// is null, toolkit::errDataBrowserPropertyNotFound for a column the list does not have, else noErr.
 [[nodiscard]] OSStatus SpecialPagesListItemDataCallback(const SpecialPagesListSource& source,
                                                         const SpecialPage* page,
                                                         FourCharCode column,

@@ -25,6 +25,7 @@ constexpr cf::StatusText kToolkitTexts[] = {
     {kScriptExhaustedErr, "the scenario has no action left"},
     {kScriptMismatchErr, "the next action is for another window"},
     {kHelpBookNotRegisteredErr, "no help book"},
+    {errDataBrowserPropertyNotFound, "the list has no such column"},
 };
 [[maybe_unused]] const bool kRegistered = cf::RegisterStatusTexts(kToolkitTexts);
 

@@ -40,6 +40,7 @@ inline constexpr OSStatus kLayoutMalformedErr = -10963;  // a layout that does n
 inline constexpr OSStatus kScriptExhaustedErr = -9880;   // the scripted user has no action left
 inline constexpr OSStatus kScriptMismatchErr = -9881;    // the next action is for another window
 inline constexpr OSStatus kHelpBookNotRegisteredErr = -10791;
+inline constexpr OSStatus errDataBrowserPropertyNotFound = -4979;  // a list column it lacks
 // An event lacks a parameter its handler needs (a command without its menu item).
 inline constexpr OSStatus eventParameterNotFoundErr = -9870;
 

@@ -213,7 +213,7 @@ TEST(SpecialPagesListTest, UnknownColumnOrMissingArgumentFails) {
   const SpecialPagesListSource source{FeaturesBundle(), nullptr, nullptr};
   cf::Ref<cf::String> text;
   EXPECT_EQ(SpecialPagesListItemDataCallback(source, &insert, FourCC("NAME"), &text),
-            errDataBrowserPropertyNotFound);
+            toolkit::errDataBrowserPropertyNotFound);
   EXPECT_FALSE(text);
   EXPECT_EQ(SpecialPagesListItemDataCallback(source, nullptr, kSpecialPagesPageColumn, &text),
             paramErr);
