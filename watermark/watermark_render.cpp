@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <string>
 
@@ -76,34 +75,56 @@ PangoFontDescription* FontByPostScriptName(const std::string& name, double size)
   return font;
 }
 
-void DrawText(graphics::Context& context, const graphics::Rect& page, WatermarkData& record) {
+// Gives the shared layout the record's text and font; false (layout untouched) for a text
+// that is not UTF-8 or a font size not above 0. The baseline of the first line, in points
+// below the layout's top, goes to *baseline.
+bool PrepareText(const WatermarkData& record, double* baseline) {
   const std::string_view text = WatermarkField(record.textString);
-  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return;
-  if (record.fontSize <= 0 || !std::isfinite(record.xOffset) || !std::isfinite(record.yOffset))
-    return;
+  if (text.empty() || record.fontSize <= 0 ||
+      !g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+    return false;
+  SharedText& shared = Shared();
+  PangoFontDescription* font =
+      FontByPostScriptName(std::string(WatermarkField(record.fontName)), record.fontSize);
+  pango_layout_set_font_description(shared.layout, font);
+  pango_font_description_free(font);
+  pango_layout_set_text(shared.layout, text.data(), static_cast<int>(text.size()));
+  pango_layout_context_changed(shared.layout);
+  *baseline = pango_layout_get_baseline(shared.layout) / double(PANGO_SCALE);
+  return true;
+}
+
+// The outlines, not the upright ink rectangle, are turned and measured, so the glyphs' own
+// ink ends up centred whatever the angle.
+TextInkBounds MeasurePreparedText(double baseline, double angle) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  cairo_rotate(cr, -angle * G_PI / 180);
+  cairo_move_to(cr, 0, -baseline);
+  pango_cairo_layout_path(cr, Shared().layout);
+  cairo_identity_matrix(cr);
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  // A hair's tolerance keeps outlines on whole points at multiples of 90 degrees from
+  // widening by a point through rounding of the sine and cosine.
+  constexpr double kEpsilon = 1e-6;
+  auto down = [](double v) { return static_cast<int>(std::floor(v + kEpsilon)); };
+  auto up = [](double v) { return static_cast<int>(std::ceil(v - kEpsilon)); };
+  return {down(y1), down(x1), up(y2), up(x2)};
+}
+
+void DrawText(graphics::Context& context, const graphics::Rect& page, WatermarkData& record) {
+  if (!std::isfinite(record.xOffset) || !std::isfinite(record.yOffset)) return;
   const double midX = page.x + page.width / 2;
   const double midY = page.y + page.height / 2;
   const float centreX = static_cast<float>(midX + record.xOffset * 72.0);
   const float centreY = static_cast<float>(midY + record.yOffset * 72.0);
   if (!(std::fabs(centreX) <= kMaxCoordinate) || !(std::fabs(centreY) <= kMaxCoordinate)) return;
-
-  SharedText& shared = Shared();
-  cairo_t* cr = context.cairo();
-  PangoFontDescription* font =
-      FontByPostScriptName(std::string(WatermarkField(record.fontName)), record.fontSize);
-  pango_layout_set_font_description(shared.layout, font);
-  pango_font_description_free(font);
-  pango_cairo_update_context(cr, shared.context);
-  pango_layout_set_text(shared.layout, text.data(), static_cast<int>(text.size()));
-  pango_layout_context_changed(shared.layout);
-
-  PangoRectangle ink;
-  pango_layout_get_extents(shared.layout, &ink, nullptr);
-  const double baseline = pango_layout_get_baseline(shared.layout) / double(PANGO_SCALE);
-  const TextInkBounds box =
-      RotatedInkBounds(ink.x / double(PANGO_SCALE), ink.y / double(PANGO_SCALE) - baseline,
-                       (ink.x + ink.width) / double(PANGO_SCALE),
-                       (ink.y + ink.height) / double(PANGO_SCALE) - baseline, record.angle);
+  double baseline = 0;
+  if (!PrepareText(record, &baseline)) return;
+  const TextInkBounds box = MeasurePreparedText(baseline, record.angle);
 
   const std::int64_t x = static_cast<std::int64_t>(centreX * 65536.0f) -
                          static_cast<std::int64_t>((box.left + box.right) / 2) * 65536;
@@ -114,6 +135,10 @@ void DrawText(graphics::Context& context, const graphics::Rect& page, WatermarkD
   record.xPos = static_cast<double>(x) / 65536;
   record.yPos = static_cast<double>(y) / 65536;
 
+  SharedText& shared = Shared();
+  cairo_t* cr = context.cairo();
+  pango_cairo_update_context(cr, shared.context);
+  pango_layout_context_changed(shared.layout);
   cairo_save(cr);
   cairo_translate(cr, record.xPos, context.size().height - record.yPos);
   cairo_rotate(cr, -record.angle * G_PI / 180);
@@ -152,26 +177,10 @@ void DrawPicture(graphics::Context& context, const graphics::Rect& page,
 
 }  // namespace
 
-TextInkBounds RotatedInkBounds(double left, double top, double right, double bottom, double angle) {
-  const double radians = angle * G_PI / 180;
-  const double c = std::cos(radians), s = std::sin(radians);
-  double minX = std::numeric_limits<double>::infinity(), maxX = -minX;
-  double minY = minX, maxY = -minX;
-  for (double px : {left, right})
-    for (double py : {top, bottom}) {
-      // Counter-clockwise on the page is clockwise in y-downwards coordinates.
-      const double rx = px * c + py * s;
-      const double ry = -px * s + py * c;
-      minX = std::min(minX, rx);
-      maxX = std::max(maxX, rx);
-      minY = std::min(minY, ry);
-      maxY = std::max(maxY, ry);
-    }
-  // A hair's tolerance keeps exact multiples of 90 degrees from widening by a point.
-  constexpr double kEpsilon = 1e-9;
-  auto down = [](double v) { return static_cast<int>(std::floor(v + kEpsilon)); };
-  auto up = [](double v) { return static_cast<int>(std::ceil(v - kEpsilon)); };
-  return {down(minY), down(minX), up(maxY), up(maxX)};
+TextInkBounds MeasureWatermarkText(const WatermarkData& record) {
+  double baseline = 0;
+  if (!PrepareText(record, &baseline)) return {};
+  return MeasurePreparedText(baseline, record.angle);
 }
 
 void DrawWatermark(graphics::Context& context, const graphics::Rect& page, WatermarkData& record) {

@@ -16,9 +16,10 @@ struct TextInkBounds {
   bool operator==(const TextInkBounds&) const = default;
 };
 
-// The box (left, top, right, bottom, y downwards, relative to the drawing origin) turned
-// by angle degrees counter-clockwise about the origin, widened to whole points.
-TextInkBounds RotatedInkBounds(double left, double top, double right, double bottom, double angle);
+// The whole-point box of the record's text in its font and size, turned by its angle
+// counter-clockwise about the drawing origin (the start of the first baseline). All zero
+// for an empty text, one that is not UTF-8, or a font size not above 0.
+TextInkBounds MeasureWatermarkText(const WatermarkData& record);
 
 // Draws record into context; page is the page's rectangle in points with y upwards from
 // the context's bottom edge. Uses context.alpha() as the opacity. A text record (non-empty

@@ -51,25 +51,33 @@ Ink FindInk(const Context& context) {
   return ink;
 }
 
-TEST(RotatedInkBoundsTest, TurnsTheBoxCounterClockwise) {
-  // A line of text 100 wide, rising 20 above the baseline and reaching 5 below it.
+TEST(MeasureWatermarkTextTest, TheBoxTurnsCounterClockwiseWithTheText) {
+  // A full block is a plain rectangle; at 2048 points one point is one unit of the font's
+  // grid, so the corners of the upright block are whole points.
   struct Case {
     const char* name;
-    double angle;
+    int angle;
     TextInkBounds expected;
   };
   const Case cases[] = {
-      {"upright", 0, {-20, 0, 5, 100}},
-      // x' = (x + y) / sqrt 2 spans -14.14 .. 74.25, y' = (y - x) / sqrt 2 spans -84.85 .. 3.54.
-      {"rising at 45", 45, {-85, -15, 4, 75}},
-      // Reading upwards: the text runs from the origin up to -100, its top to the left.
-      {"upwards at 90", 90, {-100, -20, 0, 5}},
-      {"upside down", 180, {-5, -100, 20, 0}},
+      // The block reaches from x = -20 to 1595 and from 1921 above the baseline to 512
+      // below it.
+      {"upright", 0, {-1921, -20, 512, 1595}},
+      // y' = (y - x) / sqrt 2 spans (-1921 - 1595) / sqrt 2 = -2486.2 to (512 + 20) / sqrt 2
+      // = 376.2; x' = (x + y) / sqrt 2 spans (-20 - 1921) / sqrt 2 = -1372.5 to
+      // (1595 + 512) / sqrt 2 = 1489.9.
+      {"rising at 45", 45, {-2487, -1373, 377, 1490}},
+      // Reading upwards: the text runs from the origin up to -1595, its top to the left.
+      {"upwards at 90", 90, {-1595, -1921, 20, 512}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(RotatedInkBounds(0, -20, 100, 5, c.angle), c.expected);
+    WatermarkData w = TextRecord("\u2588", c.angle);
+    w.fontSize = 2048;
+    EXPECT_EQ(MeasureWatermarkText(w), c.expected);
   }
+  WatermarkData bad = TextRecord("\xC3\x28");
+  EXPECT_EQ(MeasureWatermarkText(bad), TextInkBounds{});
 }
 
 TEST(DrawWatermarkTest, TextIsCentredOnThePageCentreMovedByTheOffsets) {
@@ -94,13 +102,11 @@ TEST(DrawWatermarkTest, TextIsCentredOnThePageCentreMovedByTheOffsets) {
     DrawWatermark(*context, Rect{0, 0, kPage, kPage}, w);
     const Ink ink = FindInk(*context);
     ASSERT_FALSE(ink.empty());
-    // Offsets are inches, y upwards on the page and downwards in the bitmap. The centred
-    // box is the turned rectangle of the upright ink; at 45 degrees the glyphs leave some
-    // of its corners empty ("W" has no ink at its lower left), so the pixels' own box may
-    // sit a little off its centre.
-    const double tolerance = c.angle % 90 == 0 ? 1.5 : 3;
-    EXPECT_NEAR(ink.centreX(), kPage / 2 + c.xOffset * 72, tolerance);
-    EXPECT_NEAR(ink.centreY(), kPage / 2 - c.yOffset * 72, tolerance);
+    // Offsets are inches, y upwards on the page and downwards in the bitmap. At 45 degrees
+    // "W" leaves the lower left corner of its turned rectangle empty: centring that
+    // rectangle instead of the glyphs would put the ink 2 points too high.
+    EXPECT_NEAR(ink.centreX(), kPage / 2 + c.xOffset * 72, 1.0);
+    EXPECT_NEAR(ink.centreY(), kPage / 2 - c.yOffset * 72, 1.0);
     // The origin is stored exactly as the 16.16 value it was drawn at.
     EXPECT_EQ(w.xPos * 65536, std::trunc(w.xPos * 65536));
     EXPECT_EQ(w.yPos * 65536, std::trunc(w.yPos * 65536));
