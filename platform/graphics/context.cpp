@@ -1,9 +1,11 @@
 #include "platform/graphics/context.h"
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -72,9 +74,28 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 
 }  // namespace
 
+namespace {
+struct PDFSink {
+  PDFWriter write;
+  bool failed = false;
+};
+
+cairo_status_t WritePDFBytes(void* closure, const unsigned char* data, unsigned int length) {
+  auto* sink = static_cast<PDFSink*>(closure);
+  if (sink->failed || !sink->write(data, length)) {
+    sink->failed = true;
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+}  // namespace
+
 struct Context::Impl {
+  // Declared first so it outlives the surface, which writes to it when destroyed.
+  PDFSink sink;
   SurfacePtr surface;
   CairoPtr cr;
+  bool finished = false;
 };
 
 PixelBuffer::PixelBuffer(std::size_t count)
@@ -145,9 +166,53 @@ std::unique_ptr<Context> Context::CreateBitmap(int width, int height, double sca
   return std::unique_ptr<Context>(new Context(std::move(impl), width, height));
 }
 
+std::unique_ptr<Context> Context::CreatePDF(double width, double height, PDFWriter write) {
+  if (!(width > 0) || !(height > 0) || width > 14400 || height > 14400 || !write) return nullptr;
+  auto impl = std::make_unique<Impl>();
+  impl->sink.write = std::move(write);
+  impl->surface.reset(
+      cairo_pdf_surface_create_for_stream(WritePDFBytes, &impl->sink, width, height));
+  if (cairo_surface_status(impl->surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  impl->cr.reset(cairo_create(impl->surface.get()));
+  if (cairo_status(impl->cr.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  auto context =
+      std::unique_ptr<Context>(new Context(std::move(impl), static_cast<int>(std::lround(width)),
+                                           static_cast<int>(std::lround(height))));
+  context->size_ = {width, height};
+  return context;
+}
+
 Context::Context(std::unique_ptr<Impl> impl, int width, int height)
-    : impl_(std::move(impl)), width_(width), height_(height) {}
+    : impl_(std::move(impl)),
+      width_(width),
+      height_(height),
+      size_{double(width), double(height)} {}
 Context::~Context() = default;
+
+void Context::setAlpha(double alpha) {
+  alpha_ = std::isnan(alpha) ? 1 : std::clamp(alpha, 0.0, 1.0);
+}
+
+cairo_t* Context::cairo() {
+  return impl_->cr.get();
+}
+
+OSStatus Context::finish() {
+  cairo_surface_t* s = impl_->surface.get();
+  if (!impl_->finished) {
+    impl_->finished = true;
+    if (cairo_surface_get_type(s) == CAIRO_SURFACE_TYPE_PDF) {
+      cairo_show_page(impl_->cr.get());
+      cairo_surface_finish(s);
+    } else {
+      cairo_surface_flush(s);
+    }
+  }
+  if (impl_->sink.failed || cairo_status(impl_->cr.get()) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
+    return ioErr;
+  return noErr;
+}
 
 void Context::fillRect(const Rect& r, const Color& c) {
   cairo_t* cr = impl_->cr.get();

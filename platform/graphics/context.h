@@ -1,16 +1,21 @@
-// Bitmap drawing contexts: rectangles, lines, text and pictures, written out as PNG.
+// Drawing contexts: rectangles, lines, text and pictures, into a bitmap written out as PNG
+// or into a one-page PDF document handed to a writer.
 //
 // Coordinates are points with the origin at the top left and y growing downwards, one
 // point per pixel at scale 1. Text is laid out by pango with fonts found by fontconfig.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/cf/status.h"
+
+typedef struct _cairo cairo_t;
 
 namespace graphics {
 
@@ -80,18 +85,38 @@ struct TextStyle {
 // The size text takes on one line in style. Empty text measures 0 wide and a line high.
 Size MeasureText(std::string_view utf8, const TextStyle& style);
 
-// A bitmap to draw into; white until something is drawn.
+// Where a PDF context's bytes go, in order; false fails the document.
+using PDFWriter = std::function<bool(const unsigned char* bytes, std::size_t count)>;
+
+// A bitmap (white until something is drawn) or a PDF page (blank) to draw into.
 class Context {
  public:
   // A context of width x height points at scale (pixels per point). Null for a size
   // below 1 or above 8192 pixels, or when the surface cannot be made.
   static std::unique_ptr<Context> CreateBitmap(int width, int height, double scale = 1);
+  // A one-page PDF document of width x height points whose bytes go to write as they are
+  // produced. Null for a size not above 0 or above 14400 points, or when the surface cannot
+  // be made. The document is complete after finish().
+  static std::unique_ptr<Context> CreatePDF(double width, double height, PDFWriter write);
   ~Context();
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
 
   int width() const { return width_; }
   int height() const { return height_; }
+  // The exact size in points (a PDF page need not be whole points).
+  Size size() const { return size_; }
+
+  // The opacity that renderers drawing through cairo() apply to what they draw (0 to 1;
+  // other values are clamped); the shapes above do not use it.
+  void setAlpha(double alpha);
+  double alpha() const { return alpha_; }
+  // The cairo context, for renderers that draw with cairo and pango directly (y downwards,
+  // points). Owned by this context.
+  cairo_t* cairo();
+  // Completes the document: noErr, or ioErr when cairo or the PDF writer failed. Nothing
+  // drawn afterwards reaches the document. For a bitmap it only flushes.
+  [[nodiscard]] OSStatus finish();
 
   void fillRect(const Rect& r, const Color& c);
   void strokeRect(const Rect& r, const Color& c, double lineWidth = 1);
@@ -120,6 +145,8 @@ class Context {
   explicit Context(std::unique_ptr<Impl> impl, int width, int height);
   std::unique_ptr<Impl> impl_;
   int width_, height_;
+  Size size_;
+  double alpha_ = 1;
 };
 
 }  // namespace graphics
