@@ -24,11 +24,6 @@ AdvancedContext* Context(print::PMPDEContext context) {
   return static_cast<AdvancedContext*>(context);
 }
 
-const cf::String* PanelKind() {
-  static const cf::Ref<cf::String> kind = cf::String::Create(kOmbrelFeaturesKind);
-  return kind.get();
-}
-
 toolkit::View* Find(toolkit::View* pane, std::int32_t id) {
   return pane ? pane->findByID({kAdvancedSignature, id}) : nullptr;
 }
@@ -161,15 +156,9 @@ OSStatus AdvancedPrologue(print::PMPDEContext* out, OSType* creator, const cf::S
   auto* context = new (std::nothrow) AdvancedContext;
   if (!context) return kPMInvalidPDEContext;
   context->bundle = cf::Bundle::GetWithIdentifier(kOmbrelFeaturesBundleID);
-  context->title = context->bundle ? cf::Ref<const cf::String>(context->bundle->copyLocalizedString(
-                                         "Advanced", "", "Localizable"))
-                                   : cf::Ref<const cf::String>(cf::String::Create("Advanced"));
+  context->title = CopyPanelTitle(context->bundle, "Advanced");
   *out = context;
-  if (creator) *creator = kAdvancedCreator;
-  if (kind) *kind = PanelKind();
-  if (title) *title = static_cast<const cf::String*>(cf::Retain(context->title.get()));
-  if (maxH) *maxH = 0;
-  if (maxV) *maxV = 0;
+  AnswerPanelPrologue(kAdvancedCreator, context->title.get(), creator, kind, title, maxH, maxV);
   return noErr;
 }
 

@@ -27,11 +27,6 @@ ImageOptionsContext* Context(print::PMPDEContext context) {
   return static_cast<ImageOptionsContext*>(context);
 }
 
-const cf::String* PanelKind() {
-  static const cf::Ref<cf::String> kind = cf::String::Create(kOmbrelFeaturesKind);
-  return kind.get();
-}
-
 print::Ticket* SettingsTicket(print::PMPrintSession session, OSStatus* err) {
   print::Ticket* ticket = nullptr;
   *err = GetTicketFromSession(session, print::kPMPrintSettingsTicketName, &ticket);
@@ -318,15 +313,9 @@ OSStatus ImageOptionsPrologue(print::PMPDEContext* out, OSType* creator, const c
   auto* context = new (std::nothrow) ImageOptionsContext;
   if (!context) return kPMInvalidPDEContext;
   context->bundle = cf::Bundle::GetWithIdentifier(kOmbrelFeaturesBundleID);
-  context->title = context->bundle ? cf::Ref<const cf::String>(context->bundle->copyLocalizedString(
-                                         "ImageOptions", "", "Localizable"))
-                                   : cf::Ref<const cf::String>(cf::String::Create("ImageOptions"));
+  context->title = CopyPanelTitle(context->bundle, "ImageOptions");
   *out = context;
-  if (creator) *creator = kImageOptionsCreator;
-  if (kind) *kind = PanelKind();
-  if (title) *title = static_cast<const cf::String*>(cf::Retain(context->title.get()));
-  if (maxH) *maxH = 0;
-  if (maxV) *maxV = 0;
+  AnswerPanelPrologue(kImageOptionsCreator, context->title.get(), creator, kind, title, maxH, maxV);
   return noErr;
 }
 

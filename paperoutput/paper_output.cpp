@@ -29,11 +29,6 @@ PaperOutputContext* Context(print::PMPDEContext context) {
   return static_cast<PaperOutputContext*>(context);
 }
 
-const cf::String* PanelKind() {
-  static const cf::Ref<cf::String> kind = cf::String::Create(kOmbrelFeaturesKind);
-  return kind.get();
-}
-
 // Now on the local clock, in seconds since 1904.
 std::int64_t LocalSecondsSince1904() {
   const std::time_t now = std::time(nullptr);
@@ -252,15 +247,9 @@ OSStatus PaperOutputPrologue(print::PMPDEContext* out, OSType* creator, const cf
   DefaultStock(*context->jobLevelStock, kJobContextJob);
   context->delayedPrintTime = LocalSecondsSince1904() + kOneDay;
   context->jobTypeDictionary = cf::MutableDictionary::Create();
-  context->title = context->bundle ? cf::Ref<const cf::String>(context->bundle->copyLocalizedString(
-                                         "PaperOutput", "", "Localizable"))
-                                   : cf::Ref<const cf::String>(cf::String::Create("PaperOutput"));
+  context->title = CopyPanelTitle(context->bundle, "PaperOutput");
   *out = context;
-  if (creator) *creator = kPaperOutputCreator;
-  if (kind) *kind = PanelKind();
-  if (title) *title = static_cast<const cf::String*>(cf::Retain(context->title.get()));
-  if (maxH) *maxH = 0;
-  if (maxV) *maxV = 0;
+  AnswerPanelPrologue(kPaperOutputCreator, context->title.get(), creator, kind, title, maxH, maxV);
   return noErr;
 }
 

@@ -200,6 +200,22 @@ const print::PlugInIntfVTable* ExtensionOperations() {
   return &operations;
 }
 
+cf::Ref<const cf::String> CopyPanelTitle(const cf::Bundle* bundle, const char* key) {
+  return bundle ? cf::Ref<const cf::String>(bundle->copyLocalizedString(key, "", "Localizable"))
+                : cf::Ref<const cf::String>(cf::String::Create(key));
+}
+
+void AnswerPanelPrologue(OSType panelCreator, const cf::String* title, OSType* creator,
+                         const cf::String** kind, const cf::String** titleOut, std::uint32_t* maxH,
+                         std::uint32_t* maxV) {
+  static const cf::Ref<cf::String> panelKind = cf::String::Create(kOmbrelFeaturesKind);
+  if (creator) *creator = panelCreator;
+  if (kind) *kind = panelKind.get();
+  if (titleOut) *titleOut = static_cast<const cf::String*>(cf::Retain(title));
+  if (maxH) *maxH = 0;
+  if (maxV) *maxV = 0;
+}
+
 OSStatus MakePanelInterface(const PanelInterface& operations, PanelInterface*** holder) {
   if (!holder) return paramErr;
   *holder = nullptr;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/cf/bundle.h"
 #include "platform/cf/values.h"
 #include "platform/print/pde.h"
 
@@ -32,6 +33,16 @@ extern const char* const PanelInterfaces[];
                                           PanelInterface*** holder);
 // Frees a holder and its table made by MakePanelInterface; null is ignored.
 void FreePanelInterface(PanelInterface** holder);
+
+// A panel's title: the text for key in the bundle's "Localizable" table, or key itself
+// without a bundle. Returns a new reference.
+cf::Ref<const cf::String> CopyPanelTitle(const cf::Bundle* bundle, const char* key);
+// Answers the out-arguments of a panel's Prologue: the panel's creator, the features'
+// panel kind (borrowed), a new reference to title for the dialog to release, and no size
+// wish (0 by 0). Null out-arguments are skipped.
+void AnswerPanelPrologue(OSType panelCreator, const cf::String* title, OSType* creator,
+                         const cf::String** kind, const cf::String** titleOut, std::uint32_t* maxH,
+                         std::uint32_t* maxV);
 
 // What the Print check reads from the Paper/Output panel: its job type (the values of
 // JobTypeMap) and the secure-print passcode (borrowed from the panel; null for none).

@@ -15,39 +15,15 @@
 #include "platform/toolkit/modal.h"
 #include "platform/toolkit/render.h"
 #include "test_support.h"
+#include "tests/toolkit/window_pixels.h"
 
 namespace panel_testing {
 
+using window_pixels::Box;
+using window_pixels::Pixels;
+
 inline std::string Printer(const char* name) {
   return std::string(OMBREL_TEST_DATA) + "/ppd/" + name + ".ppd";
-}
-
-// The pixels of the view's box as the window draws them, and how many of them differ
-// from the window's background.
-struct Box {
-  std::vector<std::uint32_t> pixels;
-  int painted = 0;
-};
-
-inline Box Pixels(toolkit::Window* window, const toolkit::View* view) {
-  Box box;
-  const graphics::Size size = toolkit::WindowImageSize(*window);
-  auto context =
-      graphics::Context::CreateBitmap(static_cast<int>(size.width), static_cast<int>(size.height));
-  if (!context || !view) return box;
-  toolkit::DrawWindow(*window, *context);
-  const int ox = toolkit::kWindowFrame, oy = toolkit::kTitleBarHeight + toolkit::kWindowFrame;
-  const graphics::Color background = context->pixel(ox + 2, static_cast<int>(size.height) - 40);
-  const toolkit::Rect b = view->bounds();
-  for (int y = static_cast<int>(b.y); y < static_cast<int>(b.bottom()); ++y)
-    for (int x = static_cast<int>(b.x); x < static_cast<int>(b.right()); ++x) {
-      const graphics::Color p = context->pixel(ox + x, oy + y);
-      box.pixels.push_back(static_cast<std::uint32_t>(p.r * 255) << 16 |
-                           static_cast<std::uint32_t>(p.g * 255) << 8 |
-                           static_cast<std::uint32_t>(p.b * 255));
-      if (p.r != background.r || p.g != background.g || p.b != background.b) ++box.painted;
-    }
-  return box;
 }
 
 class PanelDialog : public ::testing::Test {
