@@ -88,7 +88,12 @@ class FontFile {
 class OutputSink final : public type42::ProgramSink {
  public:
   explicit OutputSink(const std::string& path)
-      : path_(path), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBuffer)) {}
+      : path_(path), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBuffer)) {
+    // The program is made whole from the font, which stays: a new file needs no flush
+    // to disk (most of a run's time) to keep anything a rerun cannot give back, while a
+    // file it replaces is still flushed first.
+    file_.SetDurability(cf::AtomicFileWriter::Durability::kWhenReplacing);
+  }
 
   std::span<std::uint8_t> Space(std::size_t used, std::size_t size) override {
     pending_ += used;

@@ -12,9 +12,15 @@ target_include_directories(ombrel_type42 PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ombrel_type42 PUBLIC ombrel_cf_files)
 
 # A run of the tool is mostly start-up and output, and loading shared libraries is most of
-# the start-up: the tool holds the converter, the file functions and the C++ runtime it
-# uses in its own executable and loads nothing but the C library.
+# the start-up: the tool holds the converter, the file functions and the runtime it uses
+# in its own executable and loads nothing. It needs no name service, locale or plug-in
+# of the C library, which a static program could not load. The sanitizers' runtimes
+# cannot be linked statically, so a sanitizer build keeps the C library shared.
 add_executable(ombrel-type42 ${CMAKE_CURRENT_LIST_DIR}/ombrel-type42.cpp
   $<TARGET_OBJECTS:ombrel_type42_objects> $<TARGET_OBJECTS:ombrel_cf_files_objects>)
 target_include_directories(ombrel-type42 PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_options(ombrel-type42 PRIVATE -static-libstdc++ -static-libgcc)
+if(OMBREL_SANITIZE)
+  target_link_options(ombrel-type42 PRIVATE -static-libstdc++ -static-libgcc)
+else()
+  target_link_options(ombrel-type42 PRIVATE -static)
+endif()

@@ -153,7 +153,10 @@ OSStatus AtomicFileWriter::Commit() {
     fd_ = -1;
     return failed_ ? ioErr : noErr;
   }
-  bool ok = !failed_ && ::fchmod(fd_, static_cast<mode_t>(mode_)) == 0 && ::fsync(fd_) == 0;
+  struct stat existing {};
+  const bool flush = durability_ == Durability::kAlways || ::lstat(target_.c_str(), &existing) == 0;
+  bool ok =
+      !failed_ && ::fchmod(fd_, static_cast<mode_t>(mode_)) == 0 && (!flush || ::fsync(fd_) == 0);
   ok = ::close(std::exchange(fd_, -1)) == 0 && ok;
   if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0) {
     const int saved = errno;

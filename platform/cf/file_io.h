@@ -52,9 +52,16 @@ class AtomicFileWriter {
   // notAFileErr or ioErr.
   [[nodiscard]] OSStatus Open(const std::string& path, unsigned mode = 0644,
                               bool standardOutput = false);
+  // Whether Commit makes the new file durable before the rename even when no file had
+  // the name: kAlways (the default) for anything a person made; kWhenReplacing for output
+  // derived whole from inputs that stay, where a crash can lose only what a rerun gives
+  // back, while an existing file is still never left lost or half written.
+  enum class Durability { kAlways, kWhenReplacing };
+  void SetDurability(Durability durability) { durability_ = durability; }
   // Appends bytes. Returns noErr, or ioErr (and every later call fails too).
   [[nodiscard]] OSStatus Write(std::span<const std::uint8_t> bytes);
-  // Makes the file durable and renames it over the old one. Returns noErr, or ioErr
+  // Makes the file durable (as SetDurability says) and renames it over the old one.
+  // Returns noErr, or ioErr
   // with the old file kept; paramErr when not open.
   [[nodiscard]] OSStatus Commit();
 
@@ -63,6 +70,7 @@ class AtomicFileWriter {
   int fd_ = -1;
   bool failed_ = false;
   bool standardOutput_ = false;
+  Durability durability_ = Durability::kAlways;
   unsigned mode_ = 0644;
   std::string temp_, target_;
 };
