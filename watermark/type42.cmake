@@ -19,6 +19,7 @@ target_link_libraries(ombrel_type42 PUBLIC ombrel_cf_files)
 add_executable(ombrel-type42 ${CMAKE_CURRENT_LIST_DIR}/ombrel-type42.cpp
   $<TARGET_OBJECTS:ombrel_type42_objects> $<TARGET_OBJECTS:ombrel_cf_files_objects>)
 target_include_directories(ombrel-type42 PRIVATE ${PROJECT_SOURCE_DIR})
+set_target_properties(ombrel-type42 PROPERTIES SKIP_BUILD_RPATH ON)
 if(OMBREL_SANITIZE)
   target_link_options(ombrel-type42 PRIVATE -static-libstdc++ -static-libgcc)
 else()
