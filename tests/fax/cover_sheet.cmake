@@ -4,3 +4,6 @@ pkg_check_modules(COVER_TEST_POPPLER REQUIRED IMPORTED_TARGET poppler-glib)
 ombrel_test(cover_sheet_render_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/cover_sheet_render_test.cpp
   LIBS ombrel_fax_cover PkgConfig::COVER_TEST_POPPLER)
+ombrel_test(cover_sheet_options_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/cover_sheet_options_test.cpp
+  LIBS ombrel_fax_cover)
