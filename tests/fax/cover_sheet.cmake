@@ -7,3 +7,8 @@ ombrel_test(cover_sheet_render_test
 ombrel_test(cover_sheet_options_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/cover_sheet_options_test.cpp
   LIBS ombrel_fax_cover)
+ombrel_test(cover_sheet_library_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/cover_sheet_library_test.cpp
+  LIBS ombrel_fax_cover)
+# The administrators' tool is run on the library end to end.
+add_dependencies(cover_sheet_library_test ombrel-watermarks)
