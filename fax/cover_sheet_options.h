@@ -121,11 +121,10 @@ long CoverPictureIndexForItem(const toolkit::Menu* menu, long pictureItem,
 std::string CoverPictureName(const cf::Array* library, long index);
 
 // What a cover page shows for the settings: the sender block (from label and the text of
-// CreateLANFaxSenderInformation) when the sender is shown, the recipients (every display
-// name of recipients in list order joined by ", ", those without a name left out, or the
-// custom text) with the to label,
-// and the notes with their label when notes is not empty. Null texts are left out of the
-// page.
+// CreateLANFaxSenderInformation) when the sender is shown; the recipients with the to
+// label: every display name of recipients in list order joined by ", " (those without a
+// name left out), or the custom text; and the notes with their label when notes is not
+// empty. The paper follows coverSize. Null texts are left out of the page.
 struct CoverSheetTexts {
   cf::Ref<cf::String> fromLabel, sender, toLabel, recipients, notesLabel, notes;
   graphics::Rect page;

@@ -84,11 +84,12 @@ void RenderWrappingText(cairo_t* cr, PangoLayout* layout, const TextArea& area,
                         std::string_view text, Fixed* x, Fixed* y) {
   pango_layout_set_width(layout, std::max(1, area.width / kPangoToFixed));
   pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-  for (GSList* node = pango_layout_get_lines_readonly(layout); node; node = node->next) {
+  GSList* const first = pango_layout_get_lines_readonly(layout);
+  for (GSList* node = first; node; node = node->next) {
     PangoLayoutLine* line = static_cast<PangoLayoutLine*>(node->data);
     // A text ending in a line feed (as the sender block does) has no further line.
-    if (line->length == 0 && static_cast<std::size_t>(line->start_index) >= text.size() &&
-        node != pango_layout_get_lines_readonly(layout))
+    if (node != first && line->length == 0 &&
+        static_cast<std::size_t>(line->start_index) >= text.size())
       break;
     PangoRectangle logical;
     pango_layout_line_get_extents(line, nullptr, &logical);
