@@ -615,6 +615,8 @@ OSStatus InitializeTabStockSetup(TabStockContext& c) {
     if (OSStatus err = CreateSpinControl(c.arrows)) return err;
 
   const IS_Options& o = *c.options;
+  // The platform's systems are U.S. and metric; a British locale measures the tabs in
+  // millimetres, as the layout itself does.
   const SizeUnit unit = LocaleUnit();
   std::int32_t choice = kTabShiftNone;
   std::int32_t shift = 0;

@@ -616,6 +616,9 @@ TEST_F(TabStockTest, OKWritesWholeMillimetresWithTheInchFlagCleared) {
       {"none clears the option", "en_US", Shift(1, 25), "pick \"None\"\nclick \"OK\"\n", kUnset, 25,
        "1.0"},
       {"return accepts what is shown", "en_US", Shift(1, 13), "key return\n", 1, 13, "0.5"},
+      {"out of range is brought back before it is taken", "en_US", Shift(kUnset, 0),
+       "pick \"Custom\"\nclear 'OTab'/3\ntype \"3\" into 'OTab'/3\nclick \"OK\"\nclick \"OK\"\n", 1,
+       50, "2.0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
