@@ -130,6 +130,18 @@ TEST(Isolation, TheShippedAccountingBundleExportsOnlyItsFactory) {
   dlclose(handle);
 }
 
+TEST(Isolation, PdehostListsBothBundles) {
+  TempDir dir;
+  const testing_support::CommandOutput o = testing_support::RunCommand(
+      dir, std::string(PDEHOST) + " --plugins " + OMBREL_PLUGIN_DIR + " --list");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out,
+            "com.ombrel.print.pde.accounting.md4410\tfactory 88BBFF38-6619-4D6F-801C-1637AD46D79F"
+            "\tAPI 1.0 (base 1.0)\n"
+            "com.ombrel.print.pde.ombrelfeatures.md4410\tfactory "
+            "DAD0502B-63A0-40BA-9F93-42429052BD3D\tAPI 1.0 (base 1.0)\n");
+}
+
 TEST(Isolation, EachBundleRunsAlone) {
   for (const char* name : {"accounting", "ombrelfeatures"}) {
     SCOPED_TRACE(name);
