@@ -1,6 +1,7 @@
 // The Accounting panel's event handler, the checks of the codes and the prompt dialog.
 #include "accounting/accounting_private.h"
 #include "controls/input_limit.h"
+#include "platform/system/host_facts.h"
 #include "platform/toolkit/layout.h"
 #include "platform/toolkit/modal.h"
 #include "shell/view_utilities.h"
@@ -111,6 +112,14 @@ OSStatus ControlHit(AccountingContext* context, toolkit::View* control) {
     FillAccountingControls(context);
   } else if (control == c.defaultCodesRadio && c.defaultCodesRadio) {
     context->promptEveryJob = 0;
+    // Default codes start from the user at the console, as a ticket without one does.
+    AccountingCodeValue& user = context->codes[kUserIDCode];
+    if (!user.held) {
+      if (std::optional<std::string> name = sys::CopyConsoleUserName(); name && !name->empty()) {
+        user.text = *name;
+        user.held = true;
+      }
+    }
     if (c.promptRadio) c.promptRadio->setValue(0);
     FillAccountingControls(context);
   } else if ((control == c.maskUser && c.maskUser) || (control == c.maskAccount && c.maskAccount)) {

@@ -53,14 +53,16 @@ void SetValue(toolkit::View* view, std::int32_t value) {
   if (view) view->setValue(value);
 }
 
-// Titles keep their left edge as they grow or shrink to their text.
-void Title(const cf::Bundle* bundle, const char* key, toolkit::View* control) {
+// Titles keep their left edge as they grow or shrink to their text; a message keeps
+// both edges and wraps.
+void Title(const cf::Bundle* bundle, const char* key, toolkit::View* control,
+           std::uint32_t edges = kBestRectKeepLeft) {
   if (!control) return;
   if (control->kind() == toolkit::ViewKind::kStaticText)
     SetLocalizedStaticText(bundle, key, control);
   else
     SetLocalizedControlTitle(bundle, key, control);
-  (void)SetControlBestRect(control, kBestRectKeepLeft | kBestRectKeepTop, nullptr, nullptr);
+  (void)SetControlBestRect(control, edges | kBestRectKeepTop, nullptr, nullptr);
 }
 
 // Removes a handler installation, keeping the first error in *result.
@@ -250,7 +252,8 @@ void BuildAccountingControls(AccountingContext* context, toolkit::View* containe
   Title(bundle, "Use Default Accounting Codes", c.defaultCodesRadio);
   Title(bundle, "OK Command", c.ok);
   Title(bundle, "Cancel Command", c.cancel);
-  Title(bundle, "No Accounting Message", c.noAccountingText);
+  Title(bundle, "No Accounting Message", c.noAccountingText,
+        kBestRectKeepLeft | kBestRectKeepRight);
 
   const bool prompt = context->mode == kPromptMode;
   for (int i = 0; i < kAccountingCodeCount; ++i) {

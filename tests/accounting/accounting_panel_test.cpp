@@ -270,6 +270,20 @@ TEST_F(AccountingPanel, WithNoUserIDTheConsoleUserIsTheDefault) {
   EXPECT_EQ(Text(kUserPass), "9876");
 }
 
+// Prompt on loads no codes; turning to default codes starts from the console user too.
+TEST_F(AccountingPanel, DefaultCodesChosenInThePanelStartFromTheConsoleUser) {
+  PutInt(kSystem, 5);
+  Build();
+  EXPECT_EQ(View(kUserField)->text(), "");
+  ASSERT_EQ(toolkit::ClickView(View(400)), noErr);
+  EXPECT_EQ(View(kUserField)->text(), "tester");
+  EXPECT_TRUE(View(kUserPassField)->isEnabled());
+  EXPECT_TRUE(Print());
+  Finish();
+  EXPECT_EQ(Int(kPrompt), 0);
+  EXPECT_EQ(Text(kUserID), "tester");
+}
+
 // A stored passcode of fewer than four characters counts as too short, as a typed one.
 TEST_F(AccountingPanel, AStoredShortPasscodeIsTooShort) {
   PutInt(kSystem, 7);
