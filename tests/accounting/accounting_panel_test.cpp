@@ -129,6 +129,32 @@ TEST_F(AccountingPanel, AnEmptyTicketIsNoAccountingAndWritesOnlyTheFourSettings)
   for (const char* key : kCodeKeys) EXPECT_FALSE(Text(key)) << key;
 }
 
+// A value that is no accounting system reads as none, so nothing is sent on its word.
+TEST_F(AccountingPanel, AnUnknownSystemReadsAsNone) {
+  PutInt(kSystem, 3);
+  PutInt(kPrompt, 7);
+  PutText(kAccountID, "ACCT");
+  Build();
+  EXPECT_TRUE(View(kNoAccountingText)->isVisible());
+  EXPECT_TRUE(Print());
+  Finish();
+  EXPECT_EQ(Int(kSystem), 1);
+  EXPECT_EQ(Int(kPrompt), 1);
+  EXPECT_FALSE(Text(kAccountID));
+}
+
+// A code the ticket takes in 511 characters is never cut to fit: the entry stays whole.
+TEST_F(AccountingPanel, ACodeTooLongForTheTicketIsNeverCut) {
+  const std::string longID(600, 'x');
+  PutInt(kSystem, 6);
+  PutInt(kPrompt, 0);
+  PutText(kAccountID, longID.c_str());
+  Build(false);
+  EXPECT_TRUE(Print());
+  Finish();
+  EXPECT_EQ(Text(kAccountID), longID);
+}
+
 TEST_F(AccountingPanel, SwitchingFromAllToAccountOnlyKeepsOnlyTheAccountID) {
   PutInt(kSystem, 8);
   PutInt(kPrompt, 0);
