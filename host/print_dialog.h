@@ -47,6 +47,10 @@ class PrintDialog {
 
   toolkit::Window* window() const { return window_; }
   toolkit::View* paneMenu() const { return popup_; }
+  // Print is the window's default button and Cancel its cancel button, so a plug-in
+  // finds them from its pane (pane->window()->defaultButton()) and can install a
+  // control-hit handler on them: a handler that answers noErr stops the print; one that
+  // runs a modal dialog of its own runs it inside the dialog's loop.
   toolkit::View* printButton() const { return print_; }
   toolkit::View* cancelButton() const { return cancel_; }
   std::size_t paneCount() const { return panes_.size(); }

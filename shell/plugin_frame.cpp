@@ -21,8 +21,13 @@ struct ExtensionInterface {
 
 OMBREL_EXPORT void* OmbrelPDEPluginFactory(const void* /*allocator*/,
                                            const cf::UUID* requestedType) {
+  return CreatePlugInFactoryInstance(requestedType, kOmbrelPDEFactoryID);
+}
+
+void* CreatePlugInFactoryInstance(const cf::UUID* requestedType, const char* factoryIDText) {
+  if (!factoryIDText) return nullptr;
   auto servedType = cf::UUID::CreateFromString(print::kPMPDEPlugInTypeID);
-  auto factoryID = cf::UUID::CreateFromString(kOmbrelPDEFactoryID);
+  auto factoryID = cf::UUID::CreateFromString(factoryIDText);
   if (!servedType || !factoryID || !cf::Equal(requestedType, servedType.get())) return nullptr;
 
   auto* instance = new (std::nothrow) FactoryInstance{};

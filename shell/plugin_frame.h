@@ -22,6 +22,10 @@ struct FactoryInstance {
 // The exported factory. Returns a new instance (count 1, counted with the plug-in host)
 // when requestedType is the extension plug-in type, else null.
 OMBREL_EXPORT void* OmbrelPDEPluginFactory(const void* allocator, const cf::UUID* requestedType);
+// What every bundle's factory does, with its own factory identifier (a UUID string): a
+// new instance (count 1, counted against factoryID) for the extension plug-in type;
+// null for another type, a bad identifier or no memory, and nothing is counted then.
+void* CreatePlugInFactoryInstance(const cf::UUID* requestedType, const char* factoryID);
 
 // IUnknown: the instance itself (one more reference) for IUnknown, a new extension
 // interface (count 1) for the extension interface identifier, else null and

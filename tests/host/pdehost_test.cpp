@@ -250,7 +250,7 @@ TEST_F(PdehostTest, CommandLineManners) {
       {"an option without its value", "--ppd", 2, "pdehost: --ppd needs a value\nusage:"},
       {"a bundle that is not there", "--bundle com.example.none", 1,
        "pdehost: no bundle com.example.none (there are: "
-       "com.ombrel.print.pde.ombrelfeatures.md4410)\n"},
+       "com.ombrel.print.pde.accounting.md4410, com.ombrel.print.pde.ombrelfeatures.md4410)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

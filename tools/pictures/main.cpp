@@ -1,8 +1,8 @@
 // ombrel-pictures: draws the bundle pictures into a folder.
 //
-//   ombrel-pictures OUTDIR          writes every picture
-//   ombrel-pictures --list          prints their file names
-//   ombrel-pictures --help          prints the usage
+//   ombrel-pictures [--bundle NAME] OUTDIR    writes every picture of a bundle
+//   ombrel-pictures [--bundle NAME] --list    prints their file names
+//   ombrel-pictures --help                    prints the usage
 //
 // Every picture is drawn and encoded before the first file is written, and every file
 // name is checked, so a run that fails leaves the folder as it was.
@@ -13,17 +13,19 @@
 #include <vector>
 
 #include "platform/cf/file_io.h"
+#include "tools/pictures/accounting_pictures.h"
 #include "tools/pictures/pictures.h"
 #include "tools/pictures/writers.h"
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: ombrel-pictures OUTDIR\n"
-    "       ombrel-pictures --list\n"
+    "usage: ombrel-pictures [--bundle NAME] OUTDIR\n"
+    "       ombrel-pictures [--bundle NAME] --list\n"
     "       ombrel-pictures --help\n"
-    "Draws every picture of the features bundle into the folder OUTDIR (made when\n"
-    "missing), or lists their file names.\n";
+    "Draws every picture of a bundle into the folder OUTDIR (made when missing), or\n"
+    "lists their file names.\n"
+    "  --bundle  ombrelfeatures (the default) or accounting\n";
 
 int BadUsage(const std::string& text) {
   std::fprintf(stderr, "ombrel-pictures: %s\n%s", text.c_str(), kUsage);
@@ -42,12 +44,23 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc != 2) return BadUsage(argc < 2 ? "no folder given" : "more than one folder given");
-  const std::string folder = argv[1];
+  std::string bundle = "ombrelfeatures";
+  int first = 1;
+  if (argc >= 2 && std::string(argv[1]) == "--bundle") {
+    if (argc < 3) return BadUsage("--bundle needs NAME");
+    bundle = argv[2];
+    if (bundle != "ombrelfeatures" && bundle != "accounting")
+      return BadUsage("no bundle " + bundle + " (the bundles are ombrelfeatures and accounting)");
+    first = 3;
+  }
+  if (argc != first + 1)
+    return BadUsage(argc < first + 1 ? "no folder given" : "more than one folder given");
+  const std::string folder = argv[first];
   if (folder == "-") return BadUsage("the pictures go into a folder, not to standard output");
   if (folder.size() > 1 && folder[0] == '-' && folder != "--list")
     return BadUsage("unknown option " + folder);
-  const auto all = pictures::FeaturesPictures();
+  const auto all =
+      bundle == "accounting" ? pictures::AccountingPictures() : pictures::FeaturesPictures();
   if (folder == "--list") {
     for (const auto& p : all) std::printf("%s\n", p.name.c_str());
     return 0;
