@@ -232,6 +232,10 @@ int PrintOnQueue(host::CupsQueue& queue, const print::Ticket& settings, const Op
       std::fprintf(stderr,
                    "pdehost: the lp line leaves out the secure print passcode: lp would show "
                    "it to everyone who lists the machine's processes\n");
+    if (job.featuresWithoutCodes != job.features)
+      std::fprintf(stderr,
+                   "pdehost: the lp line leaves out the accounting codes, for the same reason: "
+                   "a job asked for with it is billed to no account\n");
     std::printf("%s\n", host::LpCommandLine(queue.name(), job, options.document).c_str());
   }
   if (options.document.empty()) return 0;

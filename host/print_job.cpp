@@ -33,6 +33,8 @@ constexpr char kAccountIDKey[] = "com.ombrel.Act.AID";
 // The accounting passcodes: IPP has no attribute for them, and a scheduler shows any
 // other job attribute to whoever asks for the job's attributes.
 constexpr const char* kSecretKeys[] = {"com.ombrel.Act.UP", "com.ombrel.Act.BP"};
+// The accounting codes the scheduler is given, but nothing that is printed or shown.
+constexpr const char* kCodeKeys[] = {kUserIDKey, kAccountIDKey, "com.ombrel.Act.BC"};
 
 constexpr std::int32_t kJobTypeSaved = 3;
 constexpr std::int32_t kJobTypeSecure = 6;
@@ -281,21 +283,13 @@ bool FromBase64(std::string_view text, std::string* bytes) {
   return true;
 }
 
-bool AddFeatures(const print::Ticket& settings, PrintJob* job, std::string* error) {
-  const cf::Ref<cf::MutableDictionary> all = settings.createPropertyList();
-  cf::Ref<cf::MutableDictionary> features = cf::MutableDictionary::Create();
-  for (const auto& [key, value] : all->entries())
-    if (key.rfind(kMakerPrefix, 0) == 0) features->set(key, value.get());
-  for (const char* key : kSecretKeys) features->remove(key);
-  if (const auto* jobType = features->get<cf::Dictionary>(kJobTypeKey);
-      jobType && jobType->contains(kPasscodeEntry)) {
-    cf::Ref<cf::MutableDictionary> copy = jobType->mutableCopy();
-    copy->remove(kPasscodeEntry);
-    features->set(kJobTypeKey, copy.get());
-  }
-  if (features->count() == 0) return true;
+// The maker's entries in the form kFeaturesAttribute carries them: base64 of an XML
+// property list, in pieces of kFeaturesPieceOctets; nothing for no entries.
+bool Encode(const cf::Dictionary& features, std::vector<std::string>* pieces, std::string* error) {
+  pieces->clear();
+  if (features.count() == 0) return true;
   std::string xmlError;
-  const auto xml = cf::PropertyListCreateXMLData(features.get(), &xmlError);
+  const auto xml = cf::PropertyListCreateXMLData(&features, &xmlError);
   if (!xml) {
     *error = "the maker's entries cannot be written: " + xmlError;
     return false;
@@ -308,8 +302,30 @@ bool AddFeatures(const print::Ticket& settings, PrintJob* job, std::string* erro
     return false;
   }
   for (std::size_t i = 0; i < text.size(); i += kFeaturesPieceOctets)
-    job->features.push_back(text.substr(i, kFeaturesPieceOctets));
+    pieces->push_back(text.substr(i, kFeaturesPieceOctets));
   return true;
+}
+
+bool AddFeatures(const print::Ticket& settings, PrintJob* job, std::string* error) {
+  const cf::Ref<cf::MutableDictionary> all = settings.createPropertyList();
+  cf::Ref<cf::MutableDictionary> features = cf::MutableDictionary::Create();
+  for (const auto& [key, value] : all->entries())
+    if (key.rfind(kMakerPrefix, 0) == 0) features->set(key, value.get());
+  for (const char* key : kSecretKeys) features->remove(key);
+  if (const auto* jobType = features->get<cf::Dictionary>(kJobTypeKey);
+      jobType && jobType->contains(kPasscodeEntry)) {
+    cf::Ref<cf::MutableDictionary> copy = jobType->mutableCopy();
+    copy->remove(kPasscodeEntry);
+    features->set(kJobTypeKey, copy.get());
+  }
+  if (!Encode(*features, &job->features, error)) return false;
+  bool codes = false;
+  for (const char* key : kCodeKeys) codes = features->remove(key) || codes;
+  if (!codes) {
+    job->featuresWithoutCodes = job->features;
+    return true;
+  }
+  return Encode(*features, &job->featuresWithoutCodes, error);
 }
 
 // An argument as a POSIX shell reads it back.
@@ -391,8 +407,6 @@ std::string LpCommandLine(const std::string& queue, const PrintJob& job,
   for (const auto& [keyword, choice] : job.options) option(keyword + "=" + choice);
   if (!job.sides.empty()) option("sides=" + job.sides);
   if (!job.outputBin.empty()) option("output-bin=" + job.outputBin);
-  if (!job.accountID.empty()) option("job-account-id=" + job.accountID);
-  if (!job.accountingUserID.empty()) option("job-accounting-user-id=" + job.accountingUserID);
   if (job.saveJob)
     option("job-save-disposition={save-disposition=save-only save-info={save-name=" +
            OptionQuoted(job.saveName) + "}}");
@@ -406,9 +420,9 @@ std::string LpCommandLine(const std::string& queue, const PrintJob& job,
       col += (col.empty() ? "" : " ") + ("media-color=" + job.mediaColor);
     option("media-col={" + col + "}");
   }
-  if (!job.features.empty()) {
+  if (!job.featuresWithoutCodes.empty()) {
     std::string pieces;
-    for (const std::string& p : job.features) pieces += (pieces.empty() ? "" : ",") + p;
+    for (const std::string& p : job.featuresWithoutCodes) pieces += (pieces.empty() ? "" : ",") + p;
     option(std::string(kFeaturesAttribute) + "=" + pieces);
   }
   if (!document.empty()) args.push_back(document);

@@ -48,6 +48,9 @@ struct PrintJob {
   int mediaWidth = 0, mediaLength = 0;  // hundredths of a millimetre; 0: no media-size
   std::string mediaType, mediaColor;
   std::vector<std::string> features;  // the pieces of kFeaturesAttribute; empty: none
+  // The same without the accounting codes (user, account and billing IDs), for the lp
+  // command line; equal to features when the ticket has none.
+  std::vector<std::string> featuresWithoutCodes;
 };
 
 // Makes the job for a ticket on the queue whose PPD is at ppdPath; documentName names
@@ -66,9 +69,10 @@ struct PrintJob {
 std::string HoldUntilForDelayedTime(std::int64_t secondsSince1904, std::string* local);
 
 // The lp command line that asks for the same job ("lp -d QUEUE -n 2 -o Duplex=... FILE"),
-// each argument quoted for a POSIX shell where it needs it. The passcode is never on it:
-// lp would show it to everyone who lists the machine's processes. An empty document
-// leaves lp to read standard input.
+// each argument quoted for a POSIX shell where it needs it. No passcode and no accounting
+// code is on it, in attributes or in the maker's entries: the line is printed, and lp
+// would show it to everyone who lists the machine's processes. A job asked for with it
+// is therefore billed to no account. An empty document leaves lp to read standard input.
 std::string LpCommandLine(const std::string& queue, const PrintJob& job,
                           const std::string& document);
 

@@ -368,6 +368,13 @@ TEST_F(CupsPrintTest, PasscodesReachOnlyTheSchedulerOrStayInTheTicket) {
     std::sort(allowed.begin(), allowed.end());
     EXPECT_EQ(allowed, holding);
   }
+  // The accounting codes reach the scheduler's request, never what pdehost prints.
+  EXPECT_NE(std::string::npos, o.err.find("the lp line leaves out the accounting codes"));
+  for (const std::string code : {"ursula", "ACCT-42", "BILL-7"}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(std::string::npos, o.out.find(code));
+    EXPECT_EQ(std::string::npos, o.err.find(code));
+  }
 
   // The scheduler's job file holds the passcode as the job's password, unencrypted.
   const int fd = ::open((cupsd + control).c_str(), O_RDONLY);

@@ -123,14 +123,21 @@ TEST_F(PrintJobTest, TheJobCarriesTheSettingsAndTheFormNoPasscode) {
   EXPECT_TRUE(features->contains("com.ombrel.Act.UID"));
   EXPECT_FALSE(features->contains("com.apple.print.JobInfo.PMJobName")) << "the maker's only";
 
+  // The printed line carries no code: not as an attribute, not among the maker's entries.
   const std::string line = host::LpCommandLine("md4410", job, "my doc.pdf");
   EXPECT_EQ(0u, line.find("lp -d md4410 -t 'Q3 report'\\''s draft' -o PageSize=A4 "
                           "-o MediaType=LightGlossy -o OutputBin=Stacker -o output-bin=stacker "
-                          "-o job-accounting-user-id=ursula -o 'media-col={media-size={x-dimension="
+                          "-o 'media-col={media-size={x-dimension="
                           "21000 y-dimension=29700} media-type=light-glossy}' -o ombrel-features="))
       << line;
   EXPECT_NE(std::string::npos, line.find(" 'my doc.pdf'"));
-  for (const char* secret : {"4711", "9876"}) EXPECT_EQ(std::string::npos, line.find(secret));
+  for (const char* secret : {"4711", "9876", "ursula"})
+    EXPECT_EQ(std::string::npos, line.find(secret));
+  const cf::Ref<const cf::Dictionary> shown =
+      host::FeaturesFromPieces(job.featuresWithoutCodes, &error);
+  ASSERT_TRUE(shown) << error;
+  EXPECT_FALSE(shown->contains("com.ombrel.Act.UID"));
+  EXPECT_TRUE(shown->contains("com.ombrel.Act.On")) << "only the codes are left out";
 }
 
 TEST(FeaturesTest, PiecesThatAreNotTheFormAreRefused) {
