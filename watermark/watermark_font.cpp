@@ -95,9 +95,15 @@ OSStatus FindFontByPostScriptName(std::string_view name, FontLocation* location)
   const std::string wanted(name);
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(wanted.c_str()));
-  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, nullptr);
+  FcObjectSet* objects =
+      FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_FONTFORMAT, nullptr);
   FcFontSet* found = FcFontList(nullptr, pattern, objects);
-  std::vector<FontLocation> matches;
+  // A font may be installed in several formats; the TrueType file is the one wanted.
+  struct Match {
+    int rank;
+    FontLocation location;
+  };
+  std::vector<Match> matches;
   for (int i = 0; found && i < found->nfont; ++i) {
     FcChar8* file = nullptr;
     FcChar8* ps = nullptr;
@@ -108,17 +114,25 @@ OSStatus FindFontByPostScriptName(std::string_view name, FontLocation* location)
         wanted != reinterpret_cast<const char*>(ps))
       continue;
     (void)FcPatternGetInteger(found->fonts[i], FC_INDEX, 0, &index);
+    FcChar8* format = nullptr;
+    const std::string_view kind =
+        FcPatternGetString(found->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch
+            ? reinterpret_cast<const char*>(format)
+            : "";
+    const int rank = kind == "TrueType" ? 0 : kind == "CFF" ? 1 : 2;
     // The high half numbers a named instance of a variable font; its outlines are the
     // face's own.
-    matches.push_back({reinterpret_cast<const char*>(file), index & 0xFFFF});
+    matches.push_back({rank, {reinterpret_cast<const char*>(file), index & 0xFFFF}});
   }
   if (found) FcFontSetDestroy(found);
   FcObjectSetDestroy(objects);
   FcPatternDestroy(pattern);
   if (matches.empty()) return kFontNotFoundErr;
-  *location = *std::min_element(matches.begin(), matches.end(), [](const auto& a, const auto& b) {
-    return a.path != b.path ? a.path < b.path : a.face < b.face;
-  });
+  *location = std::min_element(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+                if (a.rank != b.rank) return a.rank < b.rank;
+                if (a.location.path != b.location.path) return a.location.path < b.location.path;
+                return a.location.face < b.location.face;
+              })->location;
   return noErr;
 }
 

@@ -27,7 +27,8 @@ struct FontLocation {
 };
 
 // The file and face of the installed font whose PostScript name is exactly name; of
-// several, the first by path. noErr, paramErr for an empty name, kFontNotFoundErr.
+// several, a TrueType file before a CFF one before others, then the first by path. noErr, paramErr
+// for an empty name, kFontNotFoundErr.
 [[nodiscard]] OSStatus FindFontByPostScriptName(std::string_view name, FontLocation* location);
 
 // The face of font bytes as a standalone TrueType font: the bytes themselves for a plain
