@@ -8,7 +8,7 @@ add_library(ombrel_fax_cover STATIC
 )
 target_include_directories(ombrel_fax_cover PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ombrel_fax_cover PUBLIC ombrel_fax ombrel_watermark_render
-                      ombrel_watermark_library ombrel_toolkit
+                      ombrel_watermark_list ombrel_toolkit
                       PRIVATE PkgConfig::COVER_PANGOCAIRO)
 
 ombrel_bundle_libraries(ombrelfeatures ombrel_fax_cover)

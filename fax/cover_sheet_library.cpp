@@ -29,15 +29,17 @@ bool LoadCoverSheetPicture(const cf::String* name, int coverSize, WatermarkData*
   return loaded;
 }
 
-OSStatus NewCoverSheetPicture(const WatermarkData& record, WatermarkLibraryState* state) {
-  return AddWatermarkToLibrary(LibraryFile(), record, state);
+OSStatus NewCoverSheetPicture(const WatermarkData& record, cf::Ref<cf::MutableArray>* list) {
+  return AddWatermark(LibraryFile(), record, list);
 }
 
 OSStatus EditCoverSheetPicture(const cf::String* oldName, const WatermarkData& record,
-                               WatermarkLibraryState* state) {
-  return RenameWatermarkInLibrary(LibraryFile(), oldName, record, false, state);
+                               cf::Ref<cf::MutableArray>* list) {
+  if (!oldName) return paramErr;
+  return ReplaceWatermark(LibraryFile(), oldName->view(), record, list, OldRecord::kKeep);
 }
 
-OSStatus DeleteCoverSheetPicture(const cf::String* name, WatermarkLibraryState* state) {
-  return RemoveWatermarkFromLibrary(LibraryFile(), name, state);
+OSStatus DeleteCoverSheetPicture(const cf::String* name, cf::Ref<cf::MutableArray>* list) {
+  if (!name) return paramErr;
+  return DeleteWatermark(LibraryFile(), name->view(), list);
 }

@@ -7,7 +7,7 @@
 #include "platform/cf/containers.h"
 #include "platform/cf/status.h"
 #include "watermark/watermark_data.h"
-#include "watermark/watermark_library.h"
+#include "watermark/watermark_list.h"
 
 // The library's list of names; a new, empty list when it has none (or cannot be read).
 // Never null.
@@ -19,13 +19,13 @@ bool LoadCoverSheetPicture(const cf::String* name, int coverSize, WatermarkData*
 
 // New: stores record and appends its name to the library. Edit: stores record under its
 // (possibly new) name in the place of oldName; the record stored under oldName stays.
-// Delete: removes the picture and its name. Each returns what AddWatermarkToLibrary,
-// RenameWatermarkInLibrary and RemoveWatermarkFromLibrary return for the library's
-// file (kWatermarkNameTakenErr for a name listed already, paramErr for an empty one),
-// with the library as stored in *state.
+// Delete: removes the picture and its name. Each returns what AddWatermark,
+// ReplaceWatermark and DeleteWatermark return for the library's file
+// (kWatermarkNameTakenErr for a name listed already, paramErr for an empty one), with the
+// library's list as stored in *list (optional).
 [[nodiscard]] OSStatus NewCoverSheetPicture(const WatermarkData& record,
-                                            WatermarkLibraryState* state);
+                                            cf::Ref<cf::MutableArray>* list);
 [[nodiscard]] OSStatus EditCoverSheetPicture(const cf::String* oldName, const WatermarkData& record,
-                                             WatermarkLibraryState* state);
+                                             cf::Ref<cf::MutableArray>* list);
 [[nodiscard]] OSStatus DeleteCoverSheetPicture(const cf::String* name,
-                                               WatermarkLibraryState* state);
+                                               cf::Ref<cf::MutableArray>* list);

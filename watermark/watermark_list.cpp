@@ -4,6 +4,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <array>
 #include <string>
 
 #include "platform/cf/diagnostics.h"
@@ -11,6 +12,9 @@
 #include "watermark/watermark_store_private.h"
 
 namespace {
+
+[[maybe_unused]] const bool kRegistered = cf::RegisterStatusTexts(std::to_array<cf::StatusText>(
+    {{kWatermarkNameTakenErr, "the name is taken by another entry of the list"}}));
 
 void Say(std::string_view caller, std::string_view text) {
   cf::Diagnose(std::string(caller) + "(): " + std::string(text) + "\n");
@@ -115,7 +119,8 @@ OSStatus AddWatermark(const cf::String* file, const WatermarkData& record,
 }
 
 OSStatus ReplaceWatermark(const cf::String* file, std::string_view oldName,
-                          const WatermarkData& record, cf::Ref<cf::MutableArray>* list) {
+                          const WatermarkData& record, cf::Ref<cf::MutableArray>* list,
+                          OldRecord old) {
   if (!file || oldName.empty()) return paramErr;
   Prepared p;
   if (OSStatus err = Prepare("ReplaceWatermark", record, &p)) return err;
@@ -134,7 +139,8 @@ OSStatus ReplaceWatermark(const cf::String* file, std::string_view oldName,
     }
     if (OSStatus bad = CheckName("ReplaceWatermark", root, p.name)) return bad;
     if (p.name != oldName) {
-      if (root.kind(oldName) == cf::TypeID::Dictionary) root.remove(oldName);
+      if (old == OldRecord::kRemove && root.kind(oldName) == cf::TypeID::Dictionary)
+        root.remove(oldName);
       names->set(at, p.nameString.get());
       root.set(kWatermarkListKey, names.get());
     }

@@ -10,8 +10,9 @@
 #include "platform/cf/status.h"
 #include "watermark/watermark_data.h"
 
-// A new watermark's name is already in the list (compared without regard to case).
-inline constexpr OSStatus kWatermarkNameTakenErr = -6621;
+// A new watermark's name is already in the list (compared without regard to case): the
+// platform's duplicate-name code.
+inline constexpr OSStatus kWatermarkNameTakenErr = -48;
 
 // True when a and b are the same text without regard to case (full Unicode case folding).
 bool WatermarkNamesMatch(std::string_view a, std::string_view b);
@@ -31,13 +32,18 @@ std::string_view WatermarkNameAt(const cf::Array* list, cf::CFIndex index);
 [[nodiscard]] OSStatus AddWatermark(const cf::String* file, const WatermarkData& record,
                                     cf::Ref<cf::MutableArray>* list);
 
+// What a rename does with the record stored under the old name.
+enum class OldRecord { kRemove, kKeep };
+
 // Replaces the watermark named oldName by record: the record is saved under its name and,
-// when that changed, the old record goes and the list entry is renamed in place. fnfErr
-// when the stored list lacks oldName; kWatermarkNameTakenErr when the new name is another
-// watermark's; paramErr as for AddWatermark. *list as above.
+// when that changed, the list entry is renamed in place and the old record goes (or stays,
+// with OldRecord::kKeep). fnfErr when the stored list lacks oldName;
+// kWatermarkNameTakenErr when the new name is another watermark's; paramErr as for
+// AddWatermark. *list as above.
 [[nodiscard]] OSStatus ReplaceWatermark(const cf::String* file, std::string_view oldName,
                                         const WatermarkData& record,
-                                        cf::Ref<cf::MutableArray>* list);
+                                        cf::Ref<cf::MutableArray>* list,
+                                        OldRecord old = OldRecord::kRemove);
 
 // Removes the watermark named name (exactly) from the list and its record from the store.
 // noErr also when it was gone already; fnfErr when there is no store. *list as above.

@@ -66,69 +66,67 @@ class CoverLibraryTest : public ::testing::Test {
 
 TEST_F(CoverLibraryTest, NewEditAndDeleteChangeOneEntryAndRefuseDuplicateAndEmptyNames) {
   EXPECT_TRUE(StoredNames().empty());
-  WatermarkLibraryState state;
-  ASSERT_EQ(NewCoverSheetPicture(Picture("logo.png"), &state), noErr);
-  EXPECT_EQ(Names(state.list.get()), std::vector<std::string>{"logo.png"});
-  EXPECT_EQ(state.index, 0);
-  ASSERT_EQ(NewCoverSheetPicture(Picture("stamp.png"), &state), noErr);
-  EXPECT_EQ(state.index, 1);
+  cf::Ref<cf::MutableArray> list;
+  ASSERT_EQ(NewCoverSheetPicture(Picture("logo.png"), &list), noErr);
+  EXPECT_EQ(Names(list.get()), std::vector<std::string>{"logo.png"});
+  ASSERT_EQ(NewCoverSheetPicture(Picture("stamp.png"), &list), noErr);
+  EXPECT_EQ(Names(list.get()), (std::vector<std::string>{"logo.png", "stamp.png"}));
 
   const std::string before = ReadText(LibraryPath());
   struct Refused {
     const char* name;
-    OSStatus (*run)(WatermarkLibraryState*);
+    OSStatus (*run)(cf::Ref<cf::MutableArray>*);
     OSStatus expected;
   };
   const Refused refused[] = {
       {"a name listed already",
-       [](WatermarkLibraryState* s) { return NewCoverSheetPicture(Picture("logo.png"), s); },
+       [](cf::Ref<cf::MutableArray>* s) { return NewCoverSheetPicture(Picture("logo.png"), s); },
        kWatermarkNameTakenErr},
       {"an empty name",
-       [](WatermarkLibraryState* s) { return NewCoverSheetPicture(Picture(""), s); }, paramErr},
+       [](cf::Ref<cf::MutableArray>* s) { return NewCoverSheetPicture(Picture(""), s); }, paramErr},
       {"edited into another entry's name",
-       [](WatermarkLibraryState* s) {
+       [](cf::Ref<cf::MutableArray>* s) {
          return EditCoverSheetPicture(S("stamp.png").get(), Picture("logo.png"), s);
        },
        kWatermarkNameTakenErr},
       {"edited to an empty name",
-       [](WatermarkLibraryState* s) {
+       [](cf::Ref<cf::MutableArray>* s) {
          return EditCoverSheetPicture(S("stamp.png").get(), Picture(""), s);
        },
        paramErr},
       {"edit of a name no longer listed",
-       [](WatermarkLibraryState* s) {
+       [](cf::Ref<cf::MutableArray>* s) {
          return EditCoverSheetPicture(S("gone.png").get(), Picture("new.png"), s);
        },
        fnfErr},
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.name);
-    EXPECT_EQ(r.run(&state), r.expected);
+    EXPECT_EQ(r.run(&list), r.expected);
     EXPECT_EQ(ReadText(LibraryPath()), before);
   }
 
   // Edit keeps the place in the list; the record under the old name stays in the library.
-  ASSERT_EQ(EditCoverSheetPicture(S("logo.png").get(), Picture("logo-2.png"), &state), noErr);
-  EXPECT_EQ(Names(state.list.get()), (std::vector<std::string>{"logo-2.png", "stamp.png"}));
-  EXPECT_EQ(state.index, 0);
+  ASSERT_EQ(EditCoverSheetPicture(S("logo.png").get(), Picture("logo-2.png"), &list), noErr);
+  EXPECT_EQ(Names(list.get()), (std::vector<std::string>{"logo-2.png", "stamp.png"}));
   EXPECT_TRUE(Stored("logo.png"));
   EXPECT_TRUE(Stored("logo-2.png"));
   // An edit under the same name only replaces the record.
   WatermarkData bigger = Picture("stamp.png");
   bigger.scale = 200;
-  ASSERT_EQ(EditCoverSheetPicture(S("stamp.png").get(), bigger, &state), noErr);
+  ASSERT_EQ(EditCoverSheetPicture(S("stamp.png").get(), bigger, &list), noErr);
   WatermarkData loaded{};
   ASSERT_TRUE(LoadCoverSheetPicture(S("stamp.png").get(), 2, &loaded));
   EXPECT_EQ(loaded.scale, 200);
   EXPECT_EQ(loaded.pageWidth, 595);
   EXPECT_EQ(loaded.pageHeight, 842);
 
-  ASSERT_EQ(DeleteCoverSheetPicture(S("logo-2.png").get(), &state), noErr);
-  EXPECT_EQ(Names(state.list.get()), std::vector<std::string>{"stamp.png"});
+  ASSERT_EQ(DeleteCoverSheetPicture(S("logo-2.png").get(), &list), noErr);
+  EXPECT_EQ(Names(list.get()), std::vector<std::string>{"stamp.png"});
   EXPECT_FALSE(Stored("logo-2.png"));
   // Deleting what is gone already changes nothing and is no failure.
   const std::string after = ReadText(LibraryPath());
-  EXPECT_EQ(DeleteCoverSheetPicture(S("logo-2.png").get(), &state), noErr);
+  EXPECT_EQ(DeleteCoverSheetPicture(S("logo-2.png").get(), &list), noErr);
   EXPECT_EQ(ReadText(LibraryPath()), after);
   // The watermark store is another file, untouched.
   EXPECT_FALSE(std::filesystem::exists(dir_ / (std::string("Ombrel/") + kWatermarkStoreFile)));
@@ -147,9 +145,9 @@ TEST_F(CoverLibraryTest, APictureAnotherProcessAddedSurvivesADeleteHere) {
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-  WatermarkLibraryState state;
-  ASSERT_EQ(DeleteCoverSheetPicture(S("a.png").get(), &state), noErr);
-  EXPECT_EQ(Names(state.list.get()), (std::vector<std::string>{"b.png", "c.png"}));
+  cf::Ref<cf::MutableArray> list;
+  ASSERT_EQ(DeleteCoverSheetPicture(S("a.png").get(), &list), noErr);
+  EXPECT_EQ(Names(list.get()), (std::vector<std::string>{"b.png", "c.png"}));
   EXPECT_EQ(StoredNames(), (std::vector<std::string>{"b.png", "c.png"}));
   EXPECT_TRUE(Stored("c.png"));
 }
