@@ -224,6 +224,8 @@ struct PageServer::Impl {
 
   void routes() {
     http.set_payload_max_length(kMaxBody);
+    // A tab left open keeps its connection; the server must still end at once when asked.
+    http.set_keep_alive_timeout(1);
     http.set_default_headers({{"Cache-Control", "no-store"},
                               {"X-Content-Type-Options", "nosniff"},
                               {"Referrer-Policy", "no-referrer"},

@@ -230,9 +230,15 @@ class Browser(unittest.TestCase):
         d.close()
         d.switch_to.window(first)
 
-        # The copies: a click into the field, then the keys.
+        # The copies: a click into the field, then the keys. Print with none asks for a
+        # number in an alert, which the page shows in front and answers by a click.
         self.click("Print", "textbox", "Copies:")
         self.keys(Keys.BACKSPACE)
+        self.click("Print", "button", "Print")
+        self.assertTrue(d.find_elements(
+            "css selector", "section.window.front[data-name='Alert'][role='alertdialog']"))
+        self.click("Alert", "button", "OK")
+        self.assertFalse(d.find_elements("css selector", "section.window[data-name='Alert']"))
         self.keys("3")
         self.assertEqual(self.view("Print", "textbox", "Copies:").get_attribute("textContent"), "3")
 
