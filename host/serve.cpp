@@ -135,6 +135,7 @@ struct PageServer::Impl {
   httplib::Server http;
   std::thread listener, signals;
   std::atomic<bool> signalsOn{false};
+  std::atomic<bool> listenEnded{false};
   sigset_t savedMask{};
   int port = 0;
   std::string token;
@@ -373,9 +374,21 @@ std::unique_ptr<PageServer> PageServer::Start(int port, std::string* error) {
   sigaddset(&set, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &set, &impl->savedMask);
   Impl* raw = impl.get();
-  impl->listener = std::thread([raw] { raw->http.listen_after_bind(); });
+  impl->listener = std::thread([raw] {
+    raw->http.listen_after_bind();
+    raw->listenEnded = true;
+  });
   impl->watchSignals();
-  return std::unique_ptr<PageServer>(new PageServer(std::move(impl)));
+  // Stopping a server that has not started listening yet would not stop it: wait until
+  // it listens.
+  while (!impl->http.is_running() && !impl->listenEnded)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  auto server = std::unique_ptr<PageServer>(new PageServer(std::move(impl)));
+  if (!server->impl_->http.is_running()) {
+    if (error) *error = "127.0.0.1:" + std::to_string(server->impl_->port) + " does not listen";
+    return nullptr;
+  }
+  return server;
 }
 
 PageServer::~PageServer() {

@@ -245,8 +245,9 @@ OSStatus DescribeWindows(const Window* front, std::string* text,
                        {"left", toolkit::kWindowFrame},
                        {"top", toolkit::kTitleBarHeight},
                        {"front", &w == front},
-                       {"closable", w.windowClass() != toolkit::WindowClass::kAlert &&
-                                        w.windowClass() != toolkit::WindowClass::kSheet},
+                       // Dialogs close by their buttons; only a document window's close
+                       // box takes a click.
+                       {"closable", w.windowClass() == toolkit::WindowClass::kDocument},
                        {"views", std::move(views)}});
   }
   *text =

@@ -40,7 +40,10 @@ class Served:
                    OMBREL_SUPPORT_DIR=os.path.join(folder, "support"),
                    OMBREL_PREFERENCES_DIR=os.path.join(folder, "prefs"),
                    OMBREL_ADDRESS_BOOK=os.path.join(folder, "contacts.vcf"),
-                   OMBREL_URL_OPENER="/bin/false")
+                   OMBREL_URL_OPENER="/bin/false",
+                   # Fontconfig's lifetime caches, for the sanitizer builds' leak checker.
+                   LSAN_OPTIONS="suppressions=" + os.path.join(
+                       os.path.dirname(os.path.abspath(__file__)), "..", "data", "lsan.supp"))
         self.process = subprocess.Popen(
             [ARGS.pdehost, "--plugins", ARGS.plugins, "--ppd", ARGS.ppd, "--serve",
              "--out", self.ticket, *extra],
