@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/call_sequence.h"
@@ -336,11 +337,15 @@ int Serve(const std::vector<host::LoadedPlugIn*>& chosen, print::Session& sessio
   }
   std::printf("%s\n", server->url().c_str());
   std::fflush(stdout);
-  if (options.openPage) {
-    if (const OSStatus err = sys::OpenURL(server->url()))
-      std::fprintf(stderr, "pdehost: the browser cannot be started (%s); open the address above\n",
-                   cf::StatusString(err).c_str());
-  }
+  // A browser the opener starts may run until the person quits it; the dialog runs
+  // meanwhile.
+  if (options.openPage)
+    std::thread([url = server->url()] {
+      if (const OSStatus err = sys::OpenURL(url))
+        std::fprintf(stderr,
+                     "pdehost: the browser cannot be started (%s); open the address above\n",
+                     cf::StatusString(err).c_str());
+    }).detach();
   host::ServedResult result;
   const OSStatus err = host::RunServedDialog(chosen, session, *server, &result);
   for (const auto& line : result.log) std::fprintf(stderr, "pdehost: %s\n", line.c_str());

@@ -291,8 +291,10 @@ struct PageServer::Impl {
       res.set_content(json({{"driver", driver}}).dump(), "application/json");
     });
     http.Get("/state", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(m);
+      std::unique_lock lock(m);
       if (!fromDriver(req, res)) return;
+      // A page opened while the dialog is still being built gets its first picture.
+      changed.wait_for(lock, kActionWait, [&] { return generation > 0 || stopping || finished; });
       res.set_content(stateText(), "application/json");
     });
     http.Post("/action", [this](const httplib::Request& req, httplib::Response& res) {
