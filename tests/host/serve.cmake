@@ -13,7 +13,7 @@ if(NOT OMBREL_DEBIAN_PYTHON)
 endif()
 set(serve_test_args ${CMAKE_CURRENT_LIST_DIR}/serve_test.py --pdehost $<TARGET_FILE:pdehost>
     --plugins ${OMBREL_PLUGIN_DIR} --ppd ${PROJECT_SOURCE_DIR}/tests/data/ppd/ombrel-md4410-full.ppd)
-add_test(NAME serve_refusals COMMAND ${OMBREL_DEBIAN_PYTHON} ${serve_test_args} Refusals)
+add_test(NAME serve_refusals COMMAND ${OMBREL_DEBIAN_PYTHON} ${serve_test_args} Refusals OneDriver)
 # Skipped (77) without Chromium, its driver or Selenium, except under CI=true. Its picture
 # of the page is the one the README shows.
 add_test(NAME serve_browser COMMAND ${OMBREL_DEBIAN_PYTHON} ${serve_test_args}

@@ -122,6 +122,50 @@ class Refusals(unittest.TestCase):
         self.assertFalse(os.path.exists(s.ticket))
 
 
+class OneDriver(unittest.TestCase):
+    """The server's own rules, without a browser: one driver, actions on the picture shown."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.served = Served(self.tmp.name)
+
+    def tearDown(self):
+        self.served.close()
+        self.tmp.cleanup()
+
+    def test_one_tab_drives_and_acts_on_the_picture_it_was_shown(self):
+        import json
+        s = self.served
+        own = {"X-Pdehost-Token": s.token}
+        status, text = request(s.base + "/claim", "POST", own, "")
+        self.assertEqual(status, 200, text)
+        mine = dict(own, **{"X-Pdehost-Driver": json.loads(text)["driver"]})
+        status, text = request(s.base + "/claim", "POST", own, "")
+        self.assertEqual(status, 409, "a second tab takes the dialog")
+        self.assertIn("another tab", json.loads(text)["message"])
+        status, _ = request(s.base + "/state", "GET", own)
+        self.assertEqual(status, 409, "a tab that did not claim reads the dialog")
+        status, text = request(s.base + "/state", "GET", mine)
+        self.assertEqual(status, 200, text)
+        state = json.loads(text)
+        self.assertEqual(state["state"], "open")
+        cancel = [v["id"] for v in state["windows"][-1]["views"] if v["name"] == "Cancel"][0]
+        status, text = request(s.base + "/action", "POST", mine, "{")
+        self.assertEqual(status, 400, text)
+        self.assertIn("does not know", json.loads(text)["notice"])
+        stale = json.dumps({"do": "click", "view": cancel, "generation": state["generation"] - 1})
+        status, text = request(s.base + "/action", "POST", mine, stale)
+        self.assertEqual(status, 409, "an action on an old picture was done")
+        self.assertEqual(json.loads(text)["state"], "open")
+        click = json.dumps({"do": "click", "view": cancel, "generation": state["generation"]})
+        status, text = request(s.base + "/action", "POST", mine, click)
+        self.assertEqual(status, 200, text)
+        self.assertEqual(json.loads(text)["state"], "done")
+        code, out, err = s.wait()
+        self.assertEqual(code, 0, err)
+        self.assertFalse(os.path.exists(s.ticket), "Cancel wrote a ticket")
+
+
 def chromium():
     """A headless Chromium under Selenium, or None with the reason."""
     try:
