@@ -96,6 +96,8 @@ const char kServedPageScript[] = R"js('use strict';
     const body = await r.json().catch(() => null);
     if (!body) return;
     if (r.status === 409 && body.state === 'busy') return showBusy(body.message);
+    // An answer overtaken by an action's is old news.
+    if (busy || (state && body.generation < state.generation)) return;
     if (!state || body.generation !== state.generation || body.state !== state.state) render(body);
   }
 
