@@ -1,10 +1,12 @@
 // pdehost: a print-dialog stand-in that loads printer dialog extension bundles and
 // drives them with a print session.
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/call_sequence.h"
@@ -14,8 +16,10 @@
 #include "host/ppd_conflicts.h"
 #include "host/print_job.h"
 #include "host/scenario.h"
+#include "host/serve.h"
 #include "platform/cf/file_io.h"
 #include "platform/cf/plist.h"
+#include "platform/system/open_url.h"
 #include "platform/toolkit/modal.h"
 
 namespace {
@@ -26,6 +30,8 @@ constexpr char kUsage[] =
     "               [--bundle IDENTIFIER] [--scenario FILE [--screenshots DIR]] [--open-help]\n"
     "       pdehost [--plugins DIR] --queue NAME [--ticket IN.plist] --out OUT.plist\n"
     "               [--bundle IDENTIFIER] [--scenario FILE] [--print FILE] [--lp-command]\n"
+    "       pdehost [--plugins DIR] --serve [--port N] [--open] [--ppd FILE | --queue NAME\n"
+    "               [--print FILE]] [--ticket IN.plist] [--out OUT.plist] [--bundle IDENTIFIER]\n"
     "       pdehost [--plugins DIR] --open-help [PAGE[#ANCHOR]] [--bundle IDENTIFIER]\n"
     "       pdehost --help\n"
     "  --plugins      the folder of the plug-in bundles (default: the bundles installed with\n"
@@ -46,6 +52,12 @@ constexpr char kUsage[] =
     "  --scenario     play the user actions of FILE in the print dialog (see README.md)\n"
     "  --screenshots  write a PNG of every window the scenario shows into DIR (the pictures\n"
     "                 of an earlier run there are removed first)\n"
+    "  --serve        show the print dialog as a page on this computer, for a person to use\n"
+    "                 with mouse and keyboard; its address, with a one-time token, goes to\n"
+    "                 standard output. Print writes the ticket as --out says (and with\n"
+    "                 --print prints it); Cancel writes nothing. Ctrl-C stops it\n"
+    "  --port         the port of 127.0.0.1 to serve on (default: a free one)\n"
+    "  --open         open the page in the browser too\n"
     "  --open-help    open help pages in the browser: those the bundles ask for while they\n"
     "                 run, or without --ppd the bundle's help page (its start page when no\n"
     "                 PAGE is given)\n"
@@ -57,6 +69,8 @@ struct Options {
   std::string plugins, ppd, ticketIn, ticketOut = "-", bundle, scenario, screenshots, helpPage;
   std::string queue, document;
   bool lpCommand = false;
+  bool serve = false, openPage = false;
+  int port = 0;
   bool list = false;
   bool openHelp = false;
   bool help = false;
@@ -98,6 +112,21 @@ bool Parse(int argc, char** argv, Options* o) {
       if (!value(&o->scenario)) return false;
     } else if (a == "--screenshots") {
       if (!value(&o->screenshots)) return false;
+    } else if (a == "--serve") {
+      o->serve = true;
+    } else if (a == "--open") {
+      o->openPage = true;
+    } else if (a == "--port") {
+      std::string text;
+      if (!value(&text)) return false;
+      int port = 0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
+      if (ec != std::errc() || end != text.data() + text.size() || port < 1 || port > 65535) {
+        std::fprintf(stderr, "pdehost: --port takes a port number from 1 to 65535, not %s\n",
+                     text.c_str());
+        return false;
+      }
+      o->port = port;
     } else if (a == "--open-help") {
       o->openHelp = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') o->helpPage = argv[++i];
@@ -105,6 +134,14 @@ bool Parse(int argc, char** argv, Options* o) {
       std::fprintf(stderr, "pdehost: unknown argument %s\n", a.c_str());
       return false;
     }
+  }
+  if ((o->port != 0 || o->openPage) && !o->serve) {
+    std::fprintf(stderr, "pdehost: --port and --open need --serve\n");
+    return false;
+  }
+  if (o->serve && (!o->scenario.empty() || o->list)) {
+    std::fprintf(stderr, "pdehost: --serve is for a person; it takes no --scenario or --list\n");
+    return false;
   }
   if (!o->screenshots.empty() && o->scenario.empty()) {
     std::fprintf(stderr, "pdehost: --screenshots needs --scenario\n");
@@ -215,16 +252,21 @@ void ReportConflicts(const std::string& ppd, const print::Ticket& settings) {
 }
 
 // The ticket as a job on the queue: the lp line that asks for it, and the job itself.
-int PrintOnQueue(host::CupsQueue& queue, const print::Ticket& settings, const Options& options) {
+// *report (may be null) gets what happened, in a sentence for the served page.
+int PrintOnQueue(host::CupsQueue& queue, const print::Ticket& settings, const Options& options,
+                 std::string* report) {
+  auto failed = [&](const std::string& text) {
+    std::fprintf(stderr, "pdehost: %s\n", text.c_str());
+    if (report) *report = text;
+    return 1;
+  };
   std::string error;
   host::QueueSupport support;
   host::PrintJob job;
   if (!queue.support(&support, &error) ||
       !host::MakePrintJob(settings, options.ppd, support,
-                          options.document.empty() ? "untitled" : options.document, &job, &error)) {
-    std::fprintf(stderr, "pdehost: %s: %s\n", queue.name().c_str(), error.c_str());
-    return 1;
-  }
+                          options.document.empty() ? "untitled" : options.document, &job, &error))
+    return failed(queue.name() + ": " + error);
   for (const std::string& line : job.leftOut)
     std::fprintf(stderr, "pdehost: %s: %s\n", queue.name().c_str(), line.c_str());
   if (options.lpCommand) {
@@ -247,12 +289,92 @@ int PrintOnQueue(host::CupsQueue& queue, const print::Ticket& settings, const Op
         std::fflush(stdout);
       },
       &jobID, &error);
-  if (!sent) {
+  if (!sent) return failed(error);
+  std::printf("job-id %d\n", jobID);
+  std::fflush(stdout);
+  if (report) *report = "Job " + std::to_string(jobID) + " is sent to queue " + queue.name() + ".";
+  return 0;
+}
+
+// Once the dialog was printed: tells of conflicting choices, writes the ticket as --out
+// says and, with a queue, prints. *report (may be null) gets what happened, for the
+// served page. The exit code.
+int WriteTicketAndPrint(const Options& options, print::Session& session, host::CupsQueue* queue,
+                        std::string* report) {
+  auto failed = [&](const std::string& text) {
+    std::fprintf(stderr, "pdehost: %s\n", text.c_str());
+    if (report) *report = text;
+    return 1;
+  };
+  const print::Ticket* settings = session.ticket(print::kPMPrintSettingsTicketName);
+  ReportConflicts(options.ppd, *settings);
+  std::string error;
+  auto xml = cf::PropertyListCreateXMLData(settings->createPropertyList().get(), &error);
+  if (!xml) return failed("the ticket cannot be written: " + error);
+  // Print settings may hold passcodes: only their owner reads the file.
+  if (const OSStatus err = cf::WriteOutputFile(
+          options.ticketOut,
+          std::span(reinterpret_cast<const std::uint8_t*>(xml->data()), xml->size()), 0600))
+    return failed(cf::OutputErrorText(options.ticketOut, err));
+  std::string written = options.ticketOut == "-"
+                            ? "The ticket is written to standard output."
+                            : "The ticket is written to " + options.ticketOut + ".";
+  if (report) *report = written;
+  if (queue && (options.lpCommand || !options.document.empty())) {
+    std::string printed;
+    const int code = PrintOnQueue(*queue, *settings, options, &printed);
+    if (report && !printed.empty()) *report = written + " " + printed;
+    return code;
+  }
+  return 0;
+}
+
+// The dialog as a page for a person: the address on standard output, then the dialog
+// until Print or Cancel; the page is told what became of the job.
+int Serve(const std::vector<host::LoadedPlugIn*>& chosen, print::Session& session,
+          host::CupsQueue* queue, const Options& options, bool loadFailed) {
+  std::string error;
+  std::unique_ptr<host::PageServer> server = host::PageServer::Start(options.port, &error);
+  if (!server) {
     std::fprintf(stderr, "pdehost: %s\n", error.c_str());
     return 1;
   }
-  std::printf("job-id %d\n", jobID);
-  return 0;
+  std::printf("%s\n", server->url().c_str());
+  std::fflush(stdout);
+  // A browser the opener starts may run until the person quits it; the dialog runs
+  // meanwhile.
+  if (options.openPage)
+    std::thread([url = server->url()] {
+      if (const OSStatus err = sys::OpenURL(url))
+        std::fprintf(stderr,
+                     "pdehost: the browser cannot be started (%s); open the address above\n",
+                     cf::StatusString(err).c_str());
+    }).detach();
+  host::ServedResult result;
+  const OSStatus err = host::RunServedDialog(chosen, session, *server, &result);
+  for (const auto& line : result.log) std::fprintf(stderr, "pdehost: %s\n", line.c_str());
+  // The page says what happened for a while, then the server goes.
+  constexpr int kLingerMs = 10000;
+  if (err != noErr) {
+    std::fprintf(stderr, "pdehost: %s; no ticket is written\n", result.failure.c_str());
+    server->finish(false, "The dialog " + result.failure + "; no ticket is written.", kLingerMs);
+    return 1;
+  }
+  if (!result.printed) {
+    std::fprintf(stderr, "pdehost: the print dialog was cancelled; no ticket is written\n");
+    server->finish(true, "Cancelled: no ticket is written.", kLingerMs);
+    return loadFailed ? 1 : 0;
+  }
+  if (loadFailed) {
+    const std::string text = "not every bundle loaded; no ticket is written";
+    std::fprintf(stderr, "pdehost: %s\n", text.c_str());
+    server->finish(false, "Not every bundle loaded; no ticket is written.", kLingerMs);
+    return 1;
+  }
+  std::string report;
+  const int code = WriteTicketAndPrint(options, session, queue, &report);
+  server->finish(code == 0, report, kLingerMs);
+  return code;
 }
 
 }  // namespace
@@ -269,7 +391,8 @@ int main(int argc, char** argv) {
   }
   if (options.plugins.empty()) options.plugins = DefaultPlugInFolder();
   // A ticket only ever replaces a regular file: say so before anything runs.
-  const bool helpOnly = options.ppd.empty() && options.queue.empty() && options.openHelp;
+  const bool helpOnly =
+      options.ppd.empty() && options.queue.empty() && options.openHelp && !options.serve;
   if (!options.list && !helpOnly) {
     if (const OSStatus err = cf::ResolveOutputPath(options.ticketOut, nullptr);
         err != noErr && options.ticketOut != "-") {
@@ -353,6 +476,7 @@ int main(int argc, char** argv) {
     (void)session.replaceTicket(print::kPMPrintSettingsTicketName, std::move(ticket));
   }
 
+  if (options.serve) return Serve(chosen, session, queue.get(), options, loadFailed);
   if (!options.scenario.empty()) {
     std::vector<std::uint8_t> text;
     if (const OSStatus err = cf::ReadWholeFile(options.scenario, &text)) {
@@ -392,22 +516,5 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const print::Ticket* settings = session.ticket(print::kPMPrintSettingsTicketName);
-  ReportConflicts(options.ppd, *settings);
-  std::string error;
-  auto xml = cf::PropertyListCreateXMLData(settings->createPropertyList().get(), &error);
-  if (!xml) {
-    std::fprintf(stderr, "pdehost: the ticket cannot be written: %s\n", error.c_str());
-    return 1;
-  }
-  // Print settings may hold passcodes: only their owner reads the file.
-  if (const OSStatus err = cf::WriteOutputFile(
-          options.ticketOut,
-          std::span(reinterpret_cast<const std::uint8_t*>(xml->data()), xml->size()), 0600)) {
-    std::fprintf(stderr, "pdehost: %s\n", cf::OutputErrorText(options.ticketOut, err).c_str());
-    return 1;
-  }
-  if (queue && (options.lpCommand || !options.document.empty()))
-    return PrintOnQueue(*queue, *settings, options);
-  return 0;
+  return WriteTicketAndPrint(options, session, queue.get(), nullptr);
 }

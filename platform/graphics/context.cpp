@@ -365,12 +365,19 @@ Color Context::pixel(int x, int y) const {
   return {((v >> 16) & 0xFF) / 255.0 / a, ((v >> 8) & 0xFF) / 255.0 / a, (v & 0xFF) / 255.0 / a, a};
 }
 
-OSStatus Context::writePNG(const std::string& path) const {
+OSStatus Context::encodePNG(std::vector<std::uint8_t>* bytes) const {
+  if (!bytes) return paramErr;
+  bytes->clear();
   cairo_surface_flush(impl_->surface.get());
-  std::vector<std::uint8_t> bytes;
-  if (cairo_surface_write_to_png_stream(impl_->surface.get(), AppendBytes, &bytes) !=
+  if (cairo_surface_write_to_png_stream(impl_->surface.get(), AppendBytes, bytes) !=
       CAIRO_STATUS_SUCCESS)
     return ioErr;
+  return noErr;
+}
+
+OSStatus Context::writePNG(const std::string& path) const {
+  std::vector<std::uint8_t> bytes;
+  if (OSStatus err = encodePNG(&bytes)) return err;
   return cf::WriteFileAtomically(path, bytes);
 }
 

@@ -137,6 +137,8 @@ class Context {
 
   // The colour of the pixel at (x, y) in device pixels; transparent outside.
   Color pixel(int x, int y) const;
+  // The bitmap as PNG bytes in *bytes (replaced). noErr, paramErr for null, or ioErr.
+  [[nodiscard]] OSStatus encodePNG(std::vector<std::uint8_t>* bytes) const;
   // Writes the bitmap as PNG through a temporary file. noErr or ioErr.
   [[nodiscard]] OSStatus writePNG(const std::string& path) const;
 

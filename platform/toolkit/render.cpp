@@ -85,6 +85,24 @@ void PopupArrows(Context& c, const Rect& r, const Look& look) {
   c.line(cx, cy + 5, cx + 3, cy + 2, kWhite, 1.5);
 }
 
+// The tabs of a tab control drawn in r, in order: side by side, centred at its top.
+std::vector<Rect> TabPlaces(const View& v, const Rect& r) {
+  constexpr double th = 24;
+  TextStyle s;
+  s.size = 12;
+  double total = 0;
+  std::vector<double> widths;
+  for (const auto& t : v.tabs()) widths.push_back(graphics::MeasureText(t, s).width + 20);
+  for (double tw : widths) total += tw;
+  double x = r.x + std::max(0.0, (r.width - total) / 2);
+  std::vector<Rect> places;
+  for (double tw : widths) {
+    places.push_back({x, r.y, tw, th});
+    x += tw;
+  }
+  return places;
+}
+
 void DrawOwn(Context& c, View& v, const Rect& r) {
   const Window* w = v.window();
   const Look look{v.isEnabled() && v.isActive()};
@@ -216,20 +234,15 @@ void DrawOwn(Context& c, View& v, const Rect& r) {
       c.fillRect(pane, {0.9, 0.9, 0.91});
       c.strokeRect(pane, look.frame());
       const auto& tabs = v.tabs();
-      double total = 0;
-      std::vector<double> widths;
-      for (const auto& t : tabs) widths.push_back(graphics::MeasureText(t, look.text()).width + 20);
-      for (double tw : widths) total += tw;
-      double x = r.x + std::max(0.0, (r.width - total) / 2);
+      const std::vector<Rect> places = TabPlaces(v, r);
       for (std::size_t i = 0; i < tabs.size(); ++i) {
-        const Rect tab{x, r.y, widths[i], th};
+        const Rect& tab = places[i];
         const bool chosen = static_cast<std::int32_t>(i + 1) == v.value();
         c.fillRoundedRect(tab, 4, chosen ? look.accent() : kWhite);
         c.strokeRoundedRect(tab, 4, chosen ? look.accent() : look.frame());
         TextStyle s = look.text(12, Align::kCenter);
         if (chosen) s.color = kWhite;
         c.drawText(tabs[i], tab, s);
-        x += widths[i];
       }
       break;
     }
@@ -271,6 +284,11 @@ void DrawTree(Context& c, View& v, double ox, double oy) {
 
 }  // namespace
 
+std::vector<Rect> TabBounds(const View& tabControl) {
+  if (tabControl.kind() != ViewKind::kTabControl) return {};
+  return TabPlaces(tabControl, tabControl.bounds());
+}
+
 graphics::Size WindowImageSize(const Window& window) {
   return {std::ceil(window.bounds().width) + 2 * kWindowFrame,
           std::ceil(window.bounds().height) + kTitleBarHeight + 2 * kWindowFrame};
@@ -297,6 +315,15 @@ void DrawWindow(Window& window, Context& c) {
   c.pushClip({kWindowFrame, kTitleBarHeight, window.bounds().width, window.bounds().height});
   DrawTree(c, *window.content(), kWindowFrame, kTitleBarHeight);
   c.popClip();
+}
+
+OSStatus WindowPNG(Window* window, std::vector<std::uint8_t>* bytes) {
+  if (!window || !bytes || !Application::Get().owns(window)) return paramErr;
+  const graphics::Size size = WindowImageSize(*window);
+  auto context = Context::CreateBitmap(static_cast<int>(size.width), static_cast<int>(size.height));
+  if (!context) return memFullErr;
+  DrawWindow(*window, *context);
+  return context->encodePNG(bytes);
 }
 
 OSStatus WriteWindowPNG(Window* window, const std::string& path) {

@@ -226,8 +226,8 @@ bool Wanted(const View& v, unsigned want) {
   }
 }
 
-// The distance from a label to a view beside it (to its right, on the same row) or under
-// it (overlapping columns); infinite for any other place.
+}  // namespace
+
 double LabelDistance(const Rect& label, const Rect& v) {
   const bool sameRow = v.y < label.bottom() && label.y < v.bottom();
   const bool sameColumn = v.x < label.right() && label.x < v.right();
@@ -237,7 +237,15 @@ double LabelDistance(const Rect& label, const Rect& v) {
   return std::numeric_limits<double>::infinity();
 }
 
-}  // namespace
+bool KeyByName(std::string_view name, char32_t* character, std::uint32_t* modifiers) {
+  for (const auto& k : kKeys)
+    if (name == k.name) {
+      if (character) *character = k.code;
+      if (modifiers) *modifiers = k.modifiers;
+      return true;
+    }
+  return false;
+}
 
 bool IsToolkitVerb(std::string_view verb) {
   return std::any_of(std::begin(kToolkitVerbs), std::end(kToolkitVerbs),
@@ -471,9 +479,10 @@ OSStatus ScriptedUser::perform(const ScriptAction& a, Window* window) {
   if (verb == "close")
     return result(CloseWindowAsUser(window), "closing \"" + window->name() + "\"");
   if (verb == "key") {
-    for (const auto& k : kKeys)
-      if (a.words[0].text == k.name)
-        return result(PressKey(window, k.code, k.modifiers), "key " + a.words[0].text);
+    char32_t code = 0;
+    std::uint32_t modifiers = 0;
+    if (KeyByName(a.words[0].text, &code, &modifiers))
+      return result(PressKey(window, code, modifiers), "key " + a.words[0].text);
   }
   if (verb == "click" || verb == "check" || verb == "uncheck") {
     if (OSStatus err = find(a, a.words[0], window, &v, "button")) return err;

@@ -100,5 +100,12 @@ class ScriptedUser final : public EventSource {
 
 // Whether verb is one the toolkit plays itself.
 bool IsToolkitVerb(std::string_view verb);
+// The key a "key" word names (return, enter, escape, tab, backtab, backspace, delete):
+// its character code and modifiers. False for any other name.
+bool KeyByName(std::string_view name, char32_t* character, std::uint32_t* modifiers);
+// How far a view lies from a static-text label that names it: beside it (to its right,
+// on the same row) or, counted as farther, under it; infinite for any other place. The
+// nearest view to a label is the one the label names.
+double LabelDistance(const Rect& label, const Rect& view);
 
 }  // namespace toolkit
