@@ -1,0 +1,15 @@
+# The fax options, the dialing limit, the address-book picker's entries and the fax
+# dialogs on the shipped bundle's layouts and strings.
+ombrel_test(fax_options_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/fax_options_test.cpp
+            LIBS ombrel_faxsetup)
+
+ombrel_test(address_book_entries_test
+            SOURCES ${CMAKE_CURRENT_LIST_DIR}/address_book_entries_test.cpp
+            LIBS ombrel_faxsetup)
+add_dependencies(address_book_entries_test ombrelfeatures_resources)
+
+ombrel_test(fax_dialogs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/fax_dialogs_test.cpp
+            LIBS ombrel_faxsetup ombrel_toolkit ombrel_graphics)
+target_include_directories(fax_dialogs_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/toolkit
+                                                    ${PROJECT_SOURCE_DIR}/tests/cf)
+add_dependencies(fax_dialogs_test ombrelfeatures_resources)
