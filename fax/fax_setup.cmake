@@ -8,6 +8,9 @@ add_library(ombrel_faxsetup STATIC
   ${CMAKE_CURRENT_LIST_DIR}/address_book_entries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fax_preferences.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recipient_dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recipient_list_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/address_book_picker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fax_setup.cpp
 )
 target_include_directories(ombrel_faxsetup PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ombrel_faxsetup PUBLIC ombrel_fax ombrel_ticketaccess ombrel_viewutils

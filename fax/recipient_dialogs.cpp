@@ -1,5 +1,7 @@
 #include "fax/recipient_dialogs.h"
 
+#include <memory>
+
 #include "controls/image_import.h"
 #include "controls/input_limit.h"
 #include "fax/fax_dialog_support.h"
@@ -7,6 +9,7 @@
 #include "fax/fax_preferences.h"
 #include "fax/fax_text.h"
 #include "fax/recipient_list_edits.h"
+#include "fax/recipient_list_view.h"
 #include "platform/toolkit/modal.h"
 #include "shell/view_utilities.h"
 
@@ -196,6 +199,65 @@ std::int16_t RunRecipientDialog(RecipientDialogContext& context) {
   return result;
 }
 
+struct SaveGroupContext {
+  const cf::Bundle* bundle = nullptr;
+  FaxRecipientList* list = nullptr;
+  toolkit::Window* window = nullptr;
+  toolkit::View* name = nullptr;
+  std::unique_ptr<FaxRecipientListView> members;
+  toolkit::EventHandlerRef handler = 0;
+};
+
+void SaveGroup(SaveGroupContext& context) {
+  if (context.list->count() == 0) return;
+  const std::string name = TextOf(context.name);
+  if (name.empty()) {
+    FaxNotice(context.bundle, "Required Field Header", "Group Name Required Message");
+    return;
+  }
+  if (!context.list->saveAsABGroupWithName(cf::String::Create(name).get())) return;
+  (void)toolkit::QuitAppModalLoopForWindow(context.window);
+}
+
+OSStatus SaveGroupEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* event,
+                               void* userData) {
+  auto* context = static_cast<SaveGroupContext*>(userData);
+  if (!IsCommandEvent(event) || !context) return toolkit::eventNotHandledErr;
+  switch (event->command) {
+    case toolkit::kHICommandOK:
+      SaveGroup(*context);
+      return noErr;
+    case toolkit::kHICommandCancel:
+      return toolkit::QuitAppModalLoopForWindow(context->window);
+    case toolkit::kHICommandHelp:
+      (void)DisplayHelp(context->bundle, kFaxGroupHelpPage, {});
+      return noErr;
+    default:
+      return toolkit::eventNotHandledErr;
+  }
+}
+
+OSStatus InitializeSaveGroup(SaveGroupContext& context) {
+  if (OSStatus err = LoadFaxWindow(context.bundle, kFaxGroupWindow, &context.window)) return err;
+  const cf::Bundle* bundle = context.bundle;
+  toolkit::Window* window = context.window;
+  auto find = [window](std::int32_t id) { return FindFaxView(window, kFaxGroupSignature, id); };
+  window->setTitle(FaxText(bundle, "Save To Address Book"));
+  SetFaxStaticText(bundle, "Group Name:", find(kGroupNameLabelID));
+  SetFaxStaticText(bundle, "(Required)", find(kGroupNameRequiredID));
+  SetFaxStaticText(bundle, "Members:", find(kGroupMembersLabelID));
+  SetFaxTitle(bundle, "Save", find(kGroupSaveID));
+  SetFaxTitle(bundle, "Cancel Command", find(kGroupCancelID));
+  context.name = find(kGroupNameID);
+  context.members = std::make_unique<FaxRecipientListView>(
+      find(kGroupMembersID), bundle, FaxRecipientListView::Style::kRecipients);
+  context.members->show(*context.list);
+  if (context.name) (void)window->setFocus(context.name);
+  return toolkit::InstallEventHandler(
+      window, SaveGroupEventHandler, {{toolkit::kEventClassCommand, toolkit::kEventCommandProcess}},
+      &context, &context.handler);
+}
+
 }  // namespace
 
 const char* MissingRecipientFieldMessage(const FaxRecipientFields& fields) {
@@ -232,4 +294,20 @@ std::int16_t RunModalEditFaxRecipientDialog(const cf::Bundle* bundle, FaxRecipie
   context.list = list;
   context.recipient = recipient;
   return RunRecipientDialog(context);
+}
+
+std::int16_t RunModalSaveGroupDialog(const cf::Bundle* bundle, FaxRecipientList* list) {
+  if (!bundle || !list) return 2;
+  SaveGroupContext context;
+  context.bundle = bundle;
+  context.list = list;
+  std::int16_t result = 0;
+  if (InitializeSaveGroup(context) == noErr)
+    (void)toolkit::RunAppModalLoopForWindow(context.window);
+  else
+    result = 2;
+  if (context.handler) (void)toolkit::RemoveEventHandler(context.handler);
+  context.members.reset();
+  toolkit::DisposeWindow(context.window);
+  return result;
 }

@@ -51,3 +51,23 @@ std::int16_t RunModalAddFaxRecipientDialog(const cf::Bundle* bundle, FaxRecipien
 // in the list; one the user declines as a duplicate of another gets its values back.
 std::int16_t RunModalEditFaxRecipientDialog(const cf::Bundle* bundle, FaxRecipientList* list,
                                             FaxRecipient* recipient);
+
+inline constexpr char kFaxGroupWindow[] = "Group";
+inline constexpr OSType kFaxGroupSignature = FourCC("LFgp");
+inline constexpr std::int32_t kGroupNameLabelID = 1;
+inline constexpr std::int32_t kGroupNameID = 2;
+inline constexpr std::int32_t kGroupNameRequiredID = 3;
+inline constexpr std::int32_t kGroupMembersLabelID = 4;
+inline constexpr std::int32_t kGroupMembersID = 5;
+inline constexpr std::int32_t kGroupHelpID = 6;
+inline constexpr std::int32_t kGroupCancelID = 7;
+inline constexpr std::int32_t kGroupSaveID = 8;
+inline constexpr char kFaxGroupHelpPage[] =
+    "Paper_Output/JobType/Fax/idh_add_to_apple_address_book.htm";
+
+// The save-group dialog: "Save" keeps list as an address-book group of the name typed
+// (FaxRecipientList::saveAsABGroupWithName, which also adds recipients without a uid as
+// persons) and closes; an empty name is refused with a notice, an empty list does
+// nothing, a book that cannot be saved leaves the dialog open. 2 when the window cannot
+// be loaded or an argument is null, else 0.
+std::int16_t RunModalSaveGroupDialog(const cf::Bundle* bundle, FaxRecipientList* list);

@@ -10,6 +10,7 @@
 #include "controls/history_combo.h"
 #include "controls/image_import.h"
 #include "controls/input_limit.h"
+#include "fax/fax_setup.h"
 #include "paperoutput/paper_output_private.h"
 #include "platform/cf/character_set.h"
 #include "platform/cf/format.h"
@@ -651,11 +652,19 @@ void RunJobTypeSetup(PaperOutputContext* context) {
     case kJobTypeSaved:
       (void)RunModalSavedJobDialog(context);
       break;
-    case kJobTypeFax:  // faxOptions and faxRecipients, made empty first when absent
+    case kJobTypeFax:
+      RunLANFaxSetup(context);
       break;
     default:  // 4 and 9 have a Setup button that runs nothing
       break;
   }
+}
+
+void RunLANFaxSetup(PaperOutputContext* context) {
+  if (!context->faxOptions) context->faxOptions = cf::MutableDictionary::Create();
+  if (!context->faxRecipients) context->faxRecipients = std::make_unique<FaxRecipientList>();
+  (void)RunModalLANFaxSetup(context->bundle, context->faxOptions.get(),
+                            context->faxRecipients.get());
 }
 
 void RunCoversSetup(PaperOutputContext*) {}

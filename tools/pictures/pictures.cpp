@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "tools/pictures/fax_pictures.h"
 #include "tools/pictures/finishing_pictures.h"
 #include "tools/pictures/imageoptions_pictures.h"
 #include "tools/pictures/paperoutput_pictures.h"
@@ -201,6 +202,8 @@ std::vector<Picture> FeaturesPictures() {
   // The Paper/Output panel's finishing pictures.
   for (auto& picture : FinishingPictures()) all.push_back(std::move(picture));
   for (auto& picture : BookletPictures()) all.push_back(std::move(picture));
+  // The fax dialogs' buttons.
+  for (auto& picture : FaxPictures()) all.push_back(std::move(picture));
   return all;
 }
 
