@@ -301,6 +301,11 @@ FaxSetupValues ControlsToValues(const FaxSetupContext& c) {
 bool CheckMaxDialingStringExceeded(FaxSetupContext& c) {
   bool prefixOn = IsOn(c.prefixBox), cardOn = IsOn(c.cardBox);
   std::string prefix = TextOf(c.prefix), card = TextOf(c.card);
+  // Once the alert was shown the user looks at what it changed before anything goes:
+  // this OK is refused, and the next one checks again.
+  const bool alertShown = !FindMaxCharacters(*c.list, prefixOn ? CharacterCount(prefix) : 0,
+                                             cardOn ? CharacterCount(card) : 0)
+                               .empty();
   const bool passed = ValidateMaxCharacters(c.bundle, &prefixOn, &prefix, &cardOn, &card, c.list);
   SetBox(c.prefixBox, prefixOn);
   SetText(c.prefix, prefix);
@@ -311,7 +316,7 @@ bool CheckMaxDialingStringExceeded(FaxSetupContext& c) {
   c.recipients->show(*c.list);
   UpdateButtons(c);
   if (passed) c.checkDialing = false;
-  return !passed;
+  return alertShown || !passed;
 }
 
 void EditSelected(FaxSetupContext& c) {

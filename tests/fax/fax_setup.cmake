@@ -13,3 +13,9 @@ ombrel_test(fax_dialogs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/fax_dialogs_test.
 target_include_directories(fax_dialogs_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/toolkit
                                                     ${PROJECT_SOURCE_DIR}/tests/cf)
 add_dependencies(fax_dialogs_test ombrelfeatures_resources)
+
+ombrel_test(fax_setup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/fax_setup_test.cpp
+            LIBS ombrel_faxsetup ombrel_toolkit ombrel_graphics)
+target_include_directories(fax_setup_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/toolkit
+                                                  ${PROJECT_SOURCE_DIR}/tests/cf)
+add_dependencies(fax_setup_test ombrelfeatures_resources)
