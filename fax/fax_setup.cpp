@@ -58,8 +58,9 @@ void FillFaxPopup(const cf::Bundle* bundle, toolkit::View* popup, const SettingM
       (void)menu->setItemText(n, FaxText(bundle, key));
 }
 
+// Bevel buttons show their picture; push buttons keep their title, which says more.
 void GiveIcon(toolkit::View* button, const char* name) {
-  if (!button) return;
+  if (!button || button->kind() != toolkit::ViewKind::kBevelButton) return;
   if (auto icon = ImageImportManager::iconForFilename(name)) button->setImage(name, icon);
 }
 
@@ -446,7 +447,7 @@ OSStatus InitializeLANFaxSetup(FaxSetupContext& c) {
   for (const auto& [id, key] : titles)
     if (key) SetFaxTitle(bundle, key, find(id));
   const std::pair<std::int32_t, const char*> labels[] = {
-      {kSetupCoverLabelID, "Cover Sheet"},
+      {kSetupCoverLabelID, "Cover Sheet:"},
       {kSetupNotesLabelID, "Notes:"},
       {kSetupConfirmationLabelID, "Confirmation Sheet:"},
       {kSetupSpeedLabelID, "Send Speed:"},

@@ -19,3 +19,15 @@ ombrel_test(fax_setup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/fax_setup_test.cpp
 target_include_directories(fax_setup_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/toolkit
                                                   ${PROJECT_SOURCE_DIR}/tests/cf)
 add_dependencies(fax_setup_test ombrelfeatures_resources)
+
+# The Print check of a fax job, through pdehost and the real bundle.
+ombrel_test(fax_print_check_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/fax_print_check_test.cpp
+            LIBS ombrel_print)
+target_include_directories(fax_print_check_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/cf)
+target_compile_definitions(fax_print_check_test PRIVATE PDEHOST="$<TARGET_FILE:pdehost>")
+add_dependencies(fax_print_check_test pdehost ombrelfeatures)
+
+# The fax dialogs' layouts, strings, pictures and help pages agree with the code.
+ombrel_test(fax_resources_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/fax_resources_test.cpp
+            LIBS ombrel_faxsetup ombrel_pictures)
+add_dependencies(fax_resources_test ombrelfeatures)
