@@ -81,6 +81,7 @@ struct MaxCharactersContext {
   toolkit::View* removeAll = nullptr;
   std::vector<FaxRecipient*> over;
   toolkit::EventHandlerRef handler = 0;
+  std::vector<toolkit::EventHandlerRef> fieldHandlers;
 };
 
 std::size_t PrefixLength(const MaxCharactersContext& c) {
@@ -147,6 +148,15 @@ OSStatus MaxCharactersEventHandler(toolkit::EventHandlerCallRef, toolkit::Event*
   }
 }
 
+// What is typed into the prefix or credit-card field counts at once.
+OSStatus MaxCharactersFieldEventHandler(toolkit::EventHandlerCallRef next, toolkit::Event* event,
+                                        void* userData) {
+  auto* c = static_cast<MaxCharactersContext*>(userData);
+  const OSStatus status = toolkit::CallNextEventHandler(next, event);
+  if (c) Recount(*c);
+  return status;
+}
+
 OSStatus InitializeMaxCharacters(MaxCharactersContext& c, bool prefixOn, const std::string& prefix,
                                  bool cardOn, const std::string& card) {
   if (OSStatus err = LoadFaxWindow(c.bundle, kFaxMaxCharactersWindow, &c.window)) return err;
@@ -186,6 +196,16 @@ OSStatus InitializeMaxCharacters(MaxCharactersContext& c, bool prefixOn, const s
     if (notice == toolkit::ListNotice::kSelectionChanged) UpdateMaxCharactersButtons(c);
   });
   Recount(c);
+  for (toolkit::View* field : {c.prefix, c.card}) {
+    toolkit::EventHandlerRef ref = 0;
+    if (!field) continue;
+    if (OSStatus err = toolkit::InstallEventHandler(
+            field, MaxCharactersFieldEventHandler,
+            {{toolkit::kEventClassTextInput, toolkit::kEventTextInputUnicodeForKeyEvent}}, &c,
+            &ref))
+      return err;
+    c.fieldHandlers.push_back(ref);
+  }
   return toolkit::InstallEventHandler(
       window, MaxCharactersEventHandler,
       {{toolkit::kEventClassCommand, toolkit::kEventCommandProcess}}, &c, &c.handler);
@@ -539,6 +559,7 @@ bool ValidateMaxCharacters(const cf::Bundle* bundle, bool* prefixOn, std::string
     *creditCard = *creditCardOn ? TextOf(c.card) : std::string();
   }
   if (c.handler) (void)toolkit::RemoveEventHandler(c.handler);
+  for (toolkit::EventHandlerRef ref : c.fieldHandlers) (void)toolkit::RemoveEventHandler(ref);
   c.offenders.reset();
   toolkit::DisposeWindow(c.window);
   // Counted again with what the alert ended on, the credit card included.

@@ -1,5 +1,6 @@
 #include "fax/recipient_dialogs.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "controls/image_import.h"

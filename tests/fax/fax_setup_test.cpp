@@ -265,16 +265,18 @@ TEST_F(FaxSetup, EveryOKHoldsDialingStringsToFiftyCharacters) {
     const char* name;
     const char* script;
     std::vector<std::string> alerts;  // recorded notices, not the limit window
-    int alertWindows;
+    // The recipients the limit window lists before each action there: counted again as
+    // the user changes the prefix, the card or the list.
+    std::vector<std::size_t> listed;
     const char* prefix;  // "(none)" when absent
     const char* card;
   };
   const Case cases[] = {
-      {"48 and no prefix", "click \"OK\"\n", {}, 0, "(none)", "(none)"},
+      {"48 and no prefix", "click \"OK\"\n", {}, {}, "(none)", "(none)"},
       {"48 and 2: exactly 50",
        "tab \"Options\"\ncheck 'LFst'/42\ntype \"12\" into 'LFst'/43\nclick \"OK\"\n",
        {},
-       0,
+       {},
        "12",
        "(none)"},
       {"48 and 3: the alert, fixed there, then the next OK",
@@ -282,7 +284,7 @@ TEST_F(FaxSetup, EveryOKHoldsDialingStringsToFiftyCharacters) {
        "in \"MaxCharacters\": clear 'LFmx'/9\ntype \"1\" into 'LFmx'/9\nclick \"OK\"\n"
        "in \"Setup\": click \"OK\"\n",
        {},
-       1,
+       {1, 0, 0},
        "1",
        "(none)"},
       {"a prefix lengthened after a passed check",
@@ -291,7 +293,7 @@ TEST_F(FaxSetup, EveryOKHoldsDialingStringsToFiftyCharacters) {
        "in \"MaxCharacters\": uncheck 'LFmx'/8\nclick \"OK\"\n"
        "in \"Setup\": click \"OK\"\n",
        {},
-       1,
+       {1, 0},
        "(none)",
        "(none)"},
       // The credit card counts, and what the alert leaves it at is kept.
@@ -301,7 +303,7 @@ TEST_F(FaxSetup, EveryOKHoldsDialingStringsToFiftyCharacters) {
        "in \"MaxCharacters\": uncheck 'LFmx'/8\nclick \"OK\"\n"
        "in \"Setup\": click \"OK\"\n",
        {},
-       1,
+       {1, 0},
        "(none)",
        "9"},
       {"the long one removed in the alert",
@@ -309,7 +311,7 @@ TEST_F(FaxSetup, EveryOKHoldsDialingStringsToFiftyCharacters) {
        "in \"MaxCharacters\": click \"Remove All\"\nanswer \"Remove\"\nclick \"OK\"\n"
        "in \"Setup\": click \"OK\"\n",
        {"Remove this recipient?"},
-       1,
+       {1, 0},
        "1234",
        "(none)"},
   };
@@ -317,32 +319,25 @@ TEST_F(FaxSetup, EveryOKHoldsDialingStringsToFiftyCharacters) {
     SCOPED_TRACE(c.name);
     options_->removeAll();
     FaxRecipientList saved(list_);
-    int windows = 0;
+    std::vector<std::size_t> listed;
     std::string message;
     EXPECT_EQ(
         RunSetup(
             c.script,
-            [&, seen = false](toolkit::Window& w) mutable {
-              if (w.name() != kFaxMaxCharactersWindow) {
-                seen = false;
-                return;
-              }
-              if (seen) return;
-              seen = true;
-              ++windows;
+            [&](toolkit::Window& w) {
+              if (w.name() != kFaxMaxCharactersWindow) return;
               toolkit::View* text = nullptr;
               (void)toolkit::FindViewByID(&w, {kFaxMaxCharactersSignature, kMaxCharsMessageID},
                                           &text);
-              if (text) message = text->text();
+              if (text && message.empty()) message = text->text();
               toolkit::View* list = nullptr;
               (void)toolkit::FindViewByID(&w, {kFaxMaxCharactersSignature, kMaxCharsListID}, &list);
-              // Only the long number is listed.
               ASSERT_TRUE(list);
-              EXPECT_EQ(toolkit::ListViewOf(list)->itemCount(), 1u);
+              listed.push_back(toolkit::ListViewOf(list)->itemCount());
             }),
         1);
-    EXPECT_EQ(windows, c.alertWindows);
-    if (windows) EXPECT_NE(message.find(" 50 characters"), std::string::npos) << message;
+    EXPECT_EQ(listed, c.listed);
+    if (!listed.empty()) EXPECT_NE(message.find(" 50 characters"), std::string::npos) << message;
     EXPECT_EQ(AlertTitles(), c.alerts);
     EXPECT_EQ(Text(kFaxDialingPrefixProperty), c.prefix);
     EXPECT_EQ(Text(kFaxCreditCardProperty), c.card);
