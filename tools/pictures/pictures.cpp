@@ -7,6 +7,7 @@
 #include "tools/pictures/imageoptions_pictures.h"
 #include "tools/pictures/paperoutput_pictures.h"
 #include "tools/pictures/separator_pictures.h"
+#include "tools/pictures/special_pages_pictures.h"
 #include "tools/pictures/stock_pictures.h"
 #include "tools/pictures/style.h"
 #include "tools/pictures/writers.h"
@@ -201,6 +202,8 @@ std::vector<Picture> FeaturesPictures() {
   // The Paper/Output panel's finishing pictures.
   for (auto& picture : FinishingPictures()) all.push_back(std::move(picture));
   for (auto& picture : BookletPictures()) all.push_back(std::move(picture));
+  // The Special Pages panel's buttons and its dialogs' pictures.
+  for (auto& picture : SpecialPagesPictures()) all.push_back(std::move(picture));
   return all;
 }
 
