@@ -14,3 +14,12 @@ target_include_directories(special_pages_examples_test PRIVATE ${PROJECT_SOURCE_
 target_compile_definitions(special_pages_examples_test PRIVATE
   PDEHOST="$<TARGET_FILE:pdehost>" OMBREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(special_pages_examples_test pdehost ombrelfeatures)
+
+# The report printed through a private CUPS scheduler (scripts/test-cupsd).
+ombrel_test(special_pages_print_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/special_pages_print_test.cpp
+  LIBS ombrel_stock ombrel_print)
+target_include_directories(special_pages_print_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/cf)
+target_compile_definitions(special_pages_print_test PRIVATE
+  PDEHOST="$<TARGET_FILE:pdehost>" OMBREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(special_pages_print_test pdehost ombrelfeatures)
