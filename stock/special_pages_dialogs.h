@@ -115,7 +115,7 @@ inline constexpr std::int32_t kFullCutTabMediaType = 33;
 
 // Runs the Exceptions dialog: in add mode the OK adds one range per range typed to list,
 // in edit mode it replaces page (which must be in list) by them. ticket is the job's
-// print settings (borrowed, may be null), handed to the tab stock setup. paramErr
+// print settings (borrowed, may be null); the dialog itself reads nothing from it. paramErr
 // without a bundle, list or result, or without a page in edit mode; layout errors as
 // above.
 [[nodiscard]] OSStatus RunModalExceptionsDialog(const cf::Bundle* bundle, std::int32_t mode,
