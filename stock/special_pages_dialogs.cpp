@@ -20,6 +20,7 @@
 #include "stock/page_ranges.h"
 #include "stock/special_pages_panel.h"
 #include "stock/stock_menus.h"
+#include "stock/stock_setup.h"
 #include "stock/stock_summary.h"
 #include "vocabulary/localization.h"
 #include "vocabulary/ppd_bridge.h"
@@ -32,7 +33,7 @@ using toolkit::Window;
 
 constexpr char kPageCharacters[] = "0123456789, -";
 
-TabStockSetupRunner gTabStockSetup = nullptr;
+TabStockSetupRunner gTabStockSetup = RunModalTabStockSetupDialog;
 
 // What every dialog run has: the window, the job stock shown read-only, the result.
 struct DialogBase {
@@ -645,9 +646,8 @@ void ExceptionDefaults(ExceptionsDialog& d) {
   SetEnabled(d.ok, false);
 }
 
-// The tab stock setup on the range's stock and image shift, when one is installed.
+// The tab stock setup on the range's stock and image shift.
 void RunTabStockSetup(ExceptionsDialog& d) {
-  if (!gTabStockSetup) return;
   std::int16_t result = kSpecialPagesDialogCancel;
   (void)gTabStockSetup(d.base.bundle, &d.templ.stock(), &d.templ.imageShift(), &result);
   ShowPageStock(d.binding);
@@ -779,8 +779,6 @@ OSStatus InitializeExceptionsDialog(ExceptionsDialog& d, const Stock* jobStock) 
   if (OSStatus err = InitializePicture(d.sidesPicture)) return err;
   SetLocalizedStaticText(base.bundle, "ImageShift:", Find(w, kSpecialPagesImageShiftLabelID));
   SetLocalizedControlTitle(base.bundle, "Setup...", Find(w, kSpecialPagesImageShiftButtonID));
-  // Without a tab stock setup there is nothing to set the shift with.
-  SetEnabled(Find(w, kSpecialPagesImageShiftButtonID), gTabStockSetup != nullptr);
   View* shiftPicture = Find(w, kSpecialPagesImageShiftPictureID);
   if (OSStatus err = InitializePicture(shiftPicture)) return err;
   ShowPicture(shiftPicture, "ImageOptions_ImageShift.gif");
@@ -808,7 +806,7 @@ OSStatus InitializeExceptionsDialog(ExceptionsDialog& d, const Stock* jobStock) 
 }  // namespace
 
 void SetTabStockSetupRunner(TabStockSetupRunner runner) {
-  gTabStockSetup = runner;
+  gTabStockSetup = runner ? runner : RunModalTabStockSetupDialog;
 }
 
 OSStatus RunModalCoversDialog(const cf::Bundle* bundle, std::int32_t mode, const Stock* jobStock,

@@ -125,9 +125,8 @@ inline constexpr std::int32_t kFullCutTabMediaType = 33;
 
 // The tab stock setup the Exceptions dialog opens when a tab stock type is chosen (and
 // from its image-shift Setup button): it edits the range's image-shift options for the
-// stock and answers a dialog result. The stock setup dialogs install it; until one is
-// installed the Exceptions dialog offers no tab stock setup and the options stay as they
-// are. Null uninstalls.
-using TabStockSetupRunner = OSStatus (*)(const cf::Bundle* bundle, Stock* stock,
+// stock and answers a dialog result. RunModalTabStockSetupDialog unless another is
+// installed (tests watch it this way); null puts that one back.
+using TabStockSetupRunner = OSStatus (*)(const cf::Bundle* bundle, const Stock* stock,
                                          IS_Options* imageShift, std::int16_t* result);
 void SetTabStockSetupRunner(TabStockSetupRunner runner);

@@ -18,6 +18,7 @@
 #include "stock/special_pages_dialogs.h"
 #include "stock/special_pages_panel.h"
 #include "stock/stock_menus.h"
+#include "stock/stock_setup.h"
 #include "tests/stock/features_bundle.h"
 #include "tests/vocabulary/ppd_test_support.h"
 #include "toolkit_fixture.h"
@@ -543,7 +544,8 @@ struct TabSetupCall {
   std::int32_t type = 0;
 };
 TabSetupCall gTabCall;
-OSStatus RecordTabSetup(const cf::Bundle*, Stock* stock, IS_Options* shift, std::int16_t* result) {
+OSStatus RecordTabSetup(const cf::Bundle*, const Stock* stock, IS_Options* shift,
+                        std::int16_t* result) {
   ++gTabCall.calls;
   gTabCall.type = stock ? stock->type() : 0;
   if (!shift || !result) return paramErr;
@@ -571,6 +573,26 @@ TEST_F(SpecialPagesDialogTest, ChoosingTabStockOpensTheTabStockSetup) {
   ASSERT_EQ(list.count(), 1);
   EXPECT_EQ(list.pageAtIndex(0)->stock().type(), kPreCutTabMediaType);
   EXPECT_EQ(list.pageAtIndex(0)->plex(), 2);
+}
+
+TEST_F(SpecialPagesDialogTest, TheTabStockSetupSetsTheRangesImageShift) {
+  ExceptionPageList list;
+  std::int16_t result = 0;
+  Script(
+      "type \"2-3\" into \"Pages:\"\n"
+      "pick \"Tab Stock\" in \"Paper:\"\n"
+      "in \"TabStockSetup\": pick \"12.7 mm (A4 Template)\"\n"
+      "in \"TabStockSetup\": click \"OK\"\n"
+      "click \"OK\"\n");
+  ASSERT_EQ(RunModalExceptionsDialog(FeaturesBundle(), kDialogModeAdd, nullptr, nullptr, &list,
+                                     nullptr, &result),
+            noErr);
+  ExpectScriptDone();
+  ASSERT_EQ(list.count(), 1);
+  const IS_Options& shift = list.pageAtIndex(0)->imageShift();
+  EXPECT_EQ(shift.shiftOption, 1);
+  EXPECT_EQ(shift.inches, 0);
+  EXPECT_EQ(shift.x1, kTabTemplateShift);
 }
 
 TEST_F(SpecialPagesDialogTest, CoversChangeOnlyOnOK) {

@@ -9,6 +9,7 @@
 #include "tools/pictures/separator_pictures.h"
 #include "tools/pictures/special_pages_pictures.h"
 #include "tools/pictures/stock_pictures.h"
+#include "tools/pictures/stock_setup_pictures.h"
 #include "tools/pictures/style.h"
 #include "tools/pictures/writers.h"
 
@@ -192,6 +193,8 @@ std::vector<Picture> FeaturesPictures() {
   }
   // The stock pictures: base sheets and their overlays.
   for (auto& picture : StockPictures()) all.push_back(std::move(picture));
+  // The stock setup dialogs.
+  for (auto& picture : StockSetupPictures()) all.push_back(std::move(picture));
   // The transparency separators dialog.
   for (auto& picture : SeparatorPictures()) all.push_back(std::move(picture));
   // The Paper/Output panel's job type, two-sided and colour pictures.
