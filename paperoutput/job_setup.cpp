@@ -19,6 +19,7 @@
 #include "platform/toolkit/modal.h"
 #include "shell/local_time.h"
 #include "shell/view_utilities.h"
+#include "stock/special_pages_dialogs.h"
 #include "vocabulary/localization.h"
 #include "vocabulary/setting_maps.h"
 
@@ -667,4 +668,11 @@ void RunLANFaxSetup(PaperOutputContext* context) {
                             context->faxRecipients.get());
 }
 
-void RunCoversSetup(PaperOutputContext*) {}
+void RunCoversSetup(PaperOutputContext* context) {
+  if (!context) return;
+  const std::int32_t mode =
+      context->frontCover || context->backCover ? kDialogModeEdit : kDialogModeAdd;
+  // The covers are replaced on OK; the dialog's result is not needed here.
+  (void)RunModalCoversDialog(context->bundle, mode, context->jobLevelStock.get(),
+                             &context->frontCover, &context->backCover, nullptr);
+}

@@ -60,15 +60,24 @@ OSStatus CreatePageRangesBySeparatingString(const cf::String* text, bool asRange
   RangeState state = RangeState::kStart;
   std::int32_t first = 1;
   std::int32_t last = kLargestPageNumber;
+  // Page by page, a pasted text of open ranges would ask for gigabytes, a pair per page:
+  // past the limit the pages are only counted, so the text is still read to its end and
+  // a mistake in it is told before the limit is.
+  std::int64_t pageCount = 0;
   auto emit = [&] {
     if (asRanges) {
       found.push_back({first, last - first + 1});
     } else {
-      // An open range is tens of thousands of pages: one allocation, not a dozen regrowths.
-      // Growth stays geometric, so many single pages still cost one push each.
-      const std::size_t needed = found.size() + static_cast<std::size_t>(last - first + 1);
-      if (needed > found.capacity()) found.reserve(std::max(needed, 2 * found.capacity()));
-      for (std::int32_t page = first; page <= last; ++page) found.push_back({page, 1});
+      pageCount += last - first + 1;
+      if (pageCount > kMostPagesOfAText) {
+        std::vector<PageRange>().swap(found);
+      } else {
+        // An open range is tens of thousands of pages: one allocation, not a dozen
+        // regrowths. Growth stays geometric, so many single pages still cost one push each.
+        const auto needed = static_cast<std::size_t>(pageCount);
+        if (needed > found.capacity()) found.reserve(std::max(needed, 2 * found.capacity()));
+        for (std::int32_t page = first; page <= last; ++page) found.push_back({page, 1});
+      }
     }
     state = RangeState::kStart;
     first = 1;
@@ -116,6 +125,7 @@ OSStatus CreatePageRangesBySeparatingString(const cf::String* text, bool asRange
     }
     ++at;
   }
+  if (pageCount > kMostPagesOfAText) return kPageNumberLimitErr;
   if (found.empty()) return kInvalidPageRangesErr;
   *ranges = std::move(found);
   return noErr;

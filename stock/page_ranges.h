@@ -14,6 +14,8 @@
 
 // The highest page a text may name; an open range ("5-") ends here.
 inline constexpr std::int32_t kLargestPageNumber = 99999;
+// The most single pages one text may name page by page: ten open ranges' worth.
+inline constexpr std::int32_t kMostPagesOfAText = 10 * kLargestPageNumber;
 
 // Statuses of page texts and special-page edits.
 inline constexpr OSStatus kPageNumberLimitErr = 1000;     // a number above kLargestPageNumber
@@ -38,7 +40,8 @@ struct PageRange {
 // when asRanges, else one single page per page, ascending within a range. Only the ASCII
 // digits 0-9 make numbers; every other character but "," and "-" is skipped. On success
 // *ranges is non-empty; on any error it is emptied. paramErr when text or ranges is null,
-// else noErr, kPageNumberLimitErr, kInvalidPageRangesErr or kInvalidRangeOrderErr.
+// else noErr, kPageNumberLimitErr (also for more than kMostPagesOfAText pages page by
+// page), kInvalidPageRangesErr or kInvalidRangeOrderErr.
 [[nodiscard]] OSStatus CreatePageRangesBySeparatingString(const cf::String* text, bool asRanges,
                                                           std::vector<PageRange>* ranges);
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "controls/image_import.h"
+#include "stock/stock_setup.h"
 #include "stock/stock_summary.h"
 #include "vocabulary/installed_options.h"
 #include "vocabulary/localization.h"
@@ -20,6 +21,8 @@ constexpr char kPostPrintInserterKey[] = "PostPrintInserterKey";
 constexpr std::int32_t kSystemDefaultType = 23;
 constexpr std::int32_t kUnspecifiedType = 34;
 constexpr std::int32_t kUnspecifiedColor = 22;
+// The stock menus open the advanced selection outside the stock library.
+constexpr std::int32_t kNamedPaperContextStockMenu = 1;
 
 bool IsSpecialPage(JobContext context) {
   return context == kJobContextCover || context == kJobContextInsert ||
@@ -156,7 +159,9 @@ void PopulateStockMenu(Menu* menu, const cf::Bundle* bundle, JobContext context,
   if (context != kJobContextJob) withSubmenu("OtherSize", kStockSizeCommand, PopulateStockSizeMenu);
   withSubmenu("OtherColor", kStockColorCommand, PopulateStockColorMenu);
   withSubmenu("OtherType", kStockTypeCommand, PopulateStockTypeMenu);
+  // The advanced selection stands alone between the two separators.
   menu->appendSeparator();
+  menu->appendItem(LocalizedText(bundle, "Advanced Paper Selection Menu"), kStockAdvancedCommand);
   menu->appendSeparator();
   if (context == kJobContextCover || context == kJobContextInsert)
     if (cf::Ref<cf::String> name = InserterName(bundle))
@@ -222,13 +227,21 @@ OSStatus StockMenuCommandEventHandler(EventHandlerCallRef, Event* event, void* u
   }
   switch (command) {
     case kStockSizeCommand:
-      if (value == kCustomPageSize) {
-        // The custom size comes from the custom stock size dialog, which this build does
-        // not have yet: until it does, the stock stays as it is.
-        break;
-      }
       stock.setSource(kUnsetValue);
-      stock.setSize(value);
+      if (value == kCustomPageSize) {
+        std::int32_t width = stock.width();
+        std::int32_t length = stock.length();
+        std::int16_t result = kStockSetupCancel;
+        // A dialog that cannot run leaves the size as it was, as Cancel does.
+        if (RunModalCustomStockSizeDialog(binding->bundle, &result, &width, &length) == noErr &&
+            result == kStockSetupOK) {
+          stock.setSize(kCustomPageSize);
+          stock.setWidth(width);
+          stock.setLength(length);
+        }
+      } else {
+        stock.setSize(value);
+      }
       ForgetLibraryName(stock);
       break;
     case kStockColorCommand:
@@ -248,10 +261,14 @@ OSStatus StockMenuCommandEventHandler(EventHandlerCallRef, Event* event, void* u
     case kStockDefaultsCommand:
       DefaultStock(stock, binding->context);
       break;
-    case kStockAdvancedCommand:
-      // The advanced stock selection dialog is not part of this build yet; until it is,
-      // the stock stays as it is.
+    case kStockAdvancedCommand: {
+      std::int16_t result = kStockSetupCancel;
+      if (RunModalAdvancedStockSelection(binding->bundle, binding->dialogMode, binding->context,
+                                         kNamedPaperContextStockMenu, &stock, &result) == noErr &&
+          result == kStockSetupOK)
+        ForgetLibraryName(stock);
       break;
+    }
     default:
       return toolkit::eventNotHandledErr;
   }

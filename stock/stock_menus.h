@@ -44,8 +44,9 @@ int PopulateStockTypeMenu(toolkit::Menu* menu, const cf::Bundle* bundle, JobCont
 int PopulateStockColorMenu(toolkit::Menu* menu, const cf::Bundle* bundle, JobContext context);
 
 // Empties menu and builds the stock button's menu: "OtherSize" (all but the job),
-// "OtherColor" and "OtherType" with their submenus, two separators, and for covers and
-// inserts the installed post-print inserter ('Ssrc', value 10). Nothing for a null menu.
+// "OtherColor" and "OtherType" with their submenus, the advanced selection ('Sadv')
+// between two separators, and for covers and inserts the installed post-print inserter
+// ('Ssrc', value 10). Nothing for a null menu.
 void PopulateStockMenu(toolkit::Menu* menu, const cf::Bundle* bundle, JobContext context,
                        StockMenuBinding* binding);
 
@@ -62,7 +63,8 @@ void FinalizeStockMenuButton(StockMenuBinding* binding);
 void FinalizeStockSizeMenuButton(StockMenuBinding* binding);
 
 // Applies 'Ssiz', 'Sclr', 'Styp', 'Ssrc', 'Sdef' and 'Sadv' to the binding's stock
-// (userData), refreshes the summary and the picture, and leaves the command unhandled
+// (userData); the "Custom" size and 'Sadv' run their dialogs (stock_setup.h) modally
+// first. Then it refreshes the summary and the picture, and leaves the command unhandled
 // so menu tracking completes. A command without its menu item gives
 // toolkit::eventParameterNotFoundErr and leaves the stock alone. The enable-items event
 // of the binding's menus is answered noErr, so item states set here stay. A dialog whose

@@ -87,6 +87,36 @@ TEST(PageRangesTest, ParsesTypedLists) {
   }
 }
 
+// Regression: a pasted run of open ranges read page by page once asked for a pair per
+// page without end (gigabytes); past ten open ranges' worth the pages are only counted.
+TEST(PageRangesTest, PageByPageStopsAtTenOpenRanges) {
+  auto repeat = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "1-,";
+    return cf::String::Create(text);
+  };
+  Ranges ranges;
+  ASSERT_EQ(CreatePageRangesBySeparatingString(repeat(10).get(), false, &ranges), noErr);
+  EXPECT_EQ(ranges.size(), static_cast<std::size_t>(kMostPagesOfAText));
+  auto over = repeat(11);
+  EXPECT_EQ(CreatePageRangesBySeparatingString(over.get(), false, &ranges), kPageNumberLimitErr);
+  EXPECT_TRUE(ranges.empty());
+  // One page more than the ten ranges, wherever it stands, is one too many.
+  auto onePageMore = cf::String::Create(repeat(10)->str() + "7");
+  EXPECT_EQ(CreatePageRangesBySeparatingString(onePageMore.get(), false, &ranges),
+            kPageNumberLimitErr);
+  auto spacedPageMore = cf::String::Create(repeat(10)->str() + "7 8");
+  EXPECT_EQ(CreatePageRangesBySeparatingString(spacedPageMore.get(), false, &ranges),
+            kPageNumberLimitErr);
+  // A mistake after the limit is told as the mistake, as it is when read as ranges.
+  auto mistake = cf::String::Create(over->str() + "3--5");
+  EXPECT_EQ(CreatePageRangesBySeparatingString(mistake.get(), false, &ranges),
+            kInvalidPageRangesErr);
+  // As ranges the same text is eleven ranges.
+  ASSERT_EQ(CreatePageRangesBySeparatingString(over.get(), true, &ranges), noErr);
+  EXPECT_EQ(ranges, Ranges(11, PageRange{1, kLargestPageNumber}));
+}
+
 TEST(PageRangesTest, MissingTextOrResultIsAParameterError) {
   auto text = cf::String::Create("1");
   Ranges ranges = {{42, 42}};

@@ -343,12 +343,14 @@ TEST_F(StockMenuTest, StockMenuPerContextAndInserter) {
     JobContext context;
     std::vector<std::string> items;
   };
+  const std::string advanced = "Advanced Paper Selection...=0";
   const Case full[] = {
-      {kJobContextJob, {"Color>", "Type>", "-", "-"}},
-      {kJobContextCover, {"Size>", "Color>", "Type>", "-", "-", "Tray 6 (Post-Print Inserter)=10"}},
+      {kJobContextJob, {"Color>", "Type>", "-", advanced, "-"}},
+      {kJobContextCover,
+       {"Size>", "Color>", "Type>", "-", advanced, "-", "Tray 6 (Post-Print Inserter)=10"}},
       {kJobContextInsert,
-       {"Size>", "Color>", "Type>", "-", "-", "Tray 6 (Post-Print Inserter)=10"}},
-      {kJobContextException, {"Size>", "Color>", "Type>", "-", "-"}},
+       {"Size>", "Color>", "Type>", "-", advanced, "-", "Tray 6 (Post-Print Inserter)=10"}},
+      {kJobContextException, {"Size>", "Color>", "Type>", "-", advanced, "-"}},
   };
   for (const Case& c : full) {
     SCOPED_TRACE(c.context);
@@ -356,6 +358,8 @@ TEST_F(StockMenuTest, StockMenuPerContextAndInserter) {
     menu.appendItem("left over");
     PopulateStockMenu(&menu, FeaturesBundle(), c.context, nullptr);
     EXPECT_EQ(Items(menu, 0), c.items);
+    EXPECT_EQ(menu.itemCommand(menu.findItemByText("Advanced Paper Selection...")),
+              kStockAdvancedCommand);
     const std::uint16_t color = menu.findItemByText("Color");
     EXPECT_EQ(menu.itemCommand(color), kStockColorCommand);
     ASSERT_NE(menu.submenu(color), nullptr);
@@ -367,7 +371,8 @@ TEST_F(StockMenuTest, StockMenuPerContextAndInserter) {
   UsePrinter(ppd_testing::SamplePPD("ombrel-md4410-basic.ppd"));
   Menu menu;
   PopulateStockMenu(&menu, FeaturesBundle(), kJobContextCover, nullptr);
-  EXPECT_EQ(Items(menu, 0), (std::vector<std::string>{"Size>", "Color>", "Type>", "-", "-"}));
+  EXPECT_EQ(Items(menu, 0),
+            (std::vector<std::string>{"Size>", "Color>", "Type>", "-", advanced, "-"}));
 }
 
 // A stock button, its summary view and picture in one window, as dialogs have them.
@@ -447,7 +452,7 @@ TEST_F(StockButtonTest, ChoicesChangeTheStockAndItsSummary) {
   ASSERT_EQ(Choose("Size", "Use Job Setting"), toolkit::eventNotHandledErr);
   EXPECT_EQ(stock_.size(), kUnset);
 
-  // The custom size needs its dialog; until then the stock stays as it is.
+  // A custom size whose dialog cannot run (nobody plays the user here) keeps the size.
   const Stock before = stock_;
   Menu* sizes = binding_.menu->submenu(binding_.menu->findItemByText("Size"));
   const std::uint16_t custom = sizes->findItemByText("Custom");

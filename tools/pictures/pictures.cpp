@@ -8,7 +8,9 @@
 #include "tools/pictures/imageoptions_pictures.h"
 #include "tools/pictures/paperoutput_pictures.h"
 #include "tools/pictures/separator_pictures.h"
+#include "tools/pictures/special_pages_pictures.h"
 #include "tools/pictures/stock_pictures.h"
+#include "tools/pictures/stock_setup_pictures.h"
 #include "tools/pictures/style.h"
 #include "tools/pictures/writers.h"
 
@@ -192,6 +194,8 @@ std::vector<Picture> FeaturesPictures() {
   }
   // The stock pictures: base sheets and their overlays.
   for (auto& picture : StockPictures()) all.push_back(std::move(picture));
+  // The stock setup dialogs.
+  for (auto& picture : StockSetupPictures()) all.push_back(std::move(picture));
   // The transparency separators dialog.
   for (auto& picture : SeparatorPictures()) all.push_back(std::move(picture));
   // The Paper/Output panel's job type, two-sided and colour pictures.
@@ -202,6 +206,8 @@ std::vector<Picture> FeaturesPictures() {
   // The Paper/Output panel's finishing pictures.
   for (auto& picture : FinishingPictures()) all.push_back(std::move(picture));
   for (auto& picture : BookletPictures()) all.push_back(std::move(picture));
+  // The Special Pages panel's buttons and its dialogs' pictures.
+  for (auto& picture : SpecialPagesPictures()) all.push_back(std::move(picture));
   // The fax dialogs' buttons.
   for (auto& picture : FaxPictures()) all.push_back(std::move(picture));
   return all;
