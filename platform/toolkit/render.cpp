@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/toolkit/list_view.h"
 #include "platform/toolkit/utf8.h"
 
 namespace toolkit {
@@ -260,6 +261,9 @@ void DrawOwn(Context& c, View& v, const Rect& r) {
     }
     case ViewKind::kImageView:
       Picture(c, v, r, look);
+      break;
+    case ViewKind::kDataBrowser:
+      if (const ListView* list = ListViewOf(&v)) list->draw(c, r, look.live);
       break;
   }
 }
