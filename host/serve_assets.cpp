@@ -232,6 +232,55 @@ const char kServedPageScript[] = R"js('use strict';
     send({do: 'time', view: v.id, time: t.map((n) => String(n).padStart(2, '0')).join(':')});
   }
 
+  // A list: its column headers and the rows it shows, each row with a cell a column.
+  // A click selects a row, with Shift extending and Ctrl or Command toggling; a double
+  // click opens it; a click on a sortable header sorts by that column.
+  function listElements(v, e, acts) {
+    e.setAttribute('aria-rowcount', String(v.rowCount + 1));
+    if (v.multiple) e.setAttribute('aria-multiselectable', 'true');
+    const header = document.createElement('div');
+    header.setAttribute('role', 'row');
+    v.columns.forEach((c, i) => {
+      const h = document.createElement('div');
+      h.className = 'view';
+      h.setAttribute('role', 'columnheader');
+      h.textContent = c.title;
+      if (c.sorted) h.setAttribute('aria-sort', c.sorted);
+      place(h, c.x, 0, c.w, v.rows.length ? v.rows[0].y : v.h);
+      if (c.sortable && acts.includes('header'))
+        h.addEventListener('click', () => send({do: 'header', view: v.id, item: i}));
+      header.append(h);
+    });
+    e.append(header);
+    v.rows.forEach((r) => {
+      const row = document.createElement('div');
+      row.className = 'view';
+      row.setAttribute('role', 'row');
+      row.setAttribute('aria-rowindex', String(r.row + 2));
+      row.setAttribute('aria-selected', String(r.selected));
+      row.tabIndex = -1;
+      place(row, 0, r.y, v.w, r.h);
+      r.cells.forEach((text, i) => {
+        const cell = document.createElement('div');
+        cell.setAttribute('role', 'gridcell');
+        cell.textContent = text;
+        cell.style.position = 'absolute';
+        cell.style.opacity = '0';
+        place(cell, v.columns[i].x, 0, v.columns[i].w, r.h);
+        row.append(cell);
+      });
+      if (acts.includes('row')) {
+        row.addEventListener('click', (ev) => {
+          if (menu) return closeMenu();
+          const how = ev.shiftKey ? 'shift' : (ev.metaKey || ev.ctrlKey) ? 'command' : '';
+          send({do: 'row', view: v.id, item: r.row, with: how});
+        });
+        row.addEventListener('dblclick', () => send({do: 'row', view: v.id, item: r.row, with: 'double'}));
+      }
+      e.append(row);
+    });
+  }
+
   function viewElement(v, w, front) {
     const e = document.createElement('div');
     e.className = 'view';
@@ -294,7 +343,8 @@ const char kServedPageScript[] = R"js('use strict';
         e.append(tab);
       });
     }
-    if (!acts.length) return e;
+    if (v.rows) listElements(v, e, acts);
+    if (!acts.length || v.rows) return e;
     e.addEventListener('click', (ev) => {
       if (menu) return closeMenu();
       const r = e.getBoundingClientRect();

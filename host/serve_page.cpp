@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/toolkit/actions.h"
+#include "platform/toolkit/list_view.h"
 #include "platform/toolkit/render.h"
 #include "platform/toolkit/script.h"
 #include "platform/toolkit/utf8.h"
@@ -38,6 +39,7 @@ constexpr PageRole kPageRoles[] = {
     {ViewKind::kSlider, "slider", kPageSlide},
     {ViewKind::kComboBox, "combobox", kPageText | kPageList},
     {ViewKind::kClock, "spinbutton", kPageTime},
+    {ViewKind::kDataBrowser, "grid", kPageRows},
 };
 
 // The most items a path into submenus may name; menus are never nested deeper.
@@ -108,6 +110,41 @@ std::vector<std::pair<const View*, std::string>> LabelNames(Window& window) {
   return names;
 }
 
+// A list's columns (left to right, x from the view's left) and the rows it shows (y from
+// the view's top), with their cells' texts and whether they are selected.
+json ListJSON(const toolkit::ListView& list) {
+  json columns = json::array();
+  double x = 0;
+  for (const toolkit::ListColumn& c : list.columns()) {
+    columns.push_back({{"title", c.title},
+                       {"x", x},
+                       {"w", c.width},
+                       {"sortable", c.sortable},
+                       {"sorted", list.sortProperty() == c.property
+                                      ? json(list.sortAscending() ? "ascending" : "descending")
+                                      : json(nullptr)}});
+    x += c.width;
+  }
+  json rows = json::array();
+  const std::size_t first = list.firstVisibleRow();
+  for (std::size_t r = first; r < list.rows().size() && r < first + list.visibleRowCount(); ++r) {
+    const toolkit::ListItemID item = list.itemAtRow(r);
+    json cells = json::array();
+    for (const toolkit::ListColumn& c : list.columns())
+      cells.push_back(list.cellText(item, c.property));
+    rows.push_back({{"row", r},
+                    {"y", toolkit::ListView::kHeaderHeight +
+                              static_cast<double>(r - first) * toolkit::ListView::kRowHeight},
+                    {"h", toolkit::ListView::kRowHeight},
+                    {"selected", list.isSelected(item)},
+                    {"cells", std::move(cells)}});
+  }
+  return {{"columns", std::move(columns)},
+          {"rows", std::move(rows)},
+          {"rowCount", list.rows().size()},
+          {"multiple", list.allowsMultipleSelection()}};
+}
+
 json ViewJSON(const View& v, std::int64_t id, const std::string& label, const Window& window) {
   const PageRole* role = FindPageRole(v.kind());
   std::string name = v.title();
@@ -130,7 +167,8 @@ json ViewJSON(const View& v, std::int64_t id, const std::string& label, const Wi
   const unsigned bits = role ? role->verbs : 0;
   static constexpr std::pair<unsigned, const char*> kVerbNames[] = {
       {kPageClick, "click"},  {kPageMenu, "pick"},   {kPageTabs, "tab"},  {kPageText, "focus"},
-      {kPageArrows, "arrow"}, {kPageSlide, "slide"}, {kPageList, "pick"}, {kPageTime, "time"}};
+      {kPageArrows, "arrow"}, {kPageSlide, "slide"}, {kPageList, "pick"}, {kPageTime, "time"},
+      {kPageRows, "row"},     {kPageRows, "header"}};
   for (const auto& [bit, verb] : kVerbNames)
     if ((bits & bit) && !(bit == kPageMenu && !v.menu())) verbs.push_back(verb);
   out["verbs"] = std::move(verbs);
@@ -169,6 +207,9 @@ json ViewJSON(const View& v, std::int64_t id, const std::string& label, const Wi
       out["value"] = v.value();
       out["min"] = v.minimum();
       out["max"] = v.maximum();
+      break;
+    case ViewKind::kDataBrowser:
+      if (const toolkit::ListView* list = toolkit::ListViewOf(&v)) out.update(ListJSON(*list));
       break;
     case ViewKind::kClock: {
       char text[16];
@@ -294,7 +335,7 @@ bool ParsePageAction(std::string_view text, PageAction* action, std::string* err
                std::numeric_limits<std::int32_t>::max(), &number))
       return bad(std::string("\"") + key + "\" is a 32-bit whole number");
   action->number = static_cast<std::int32_t>(number);
-  for (const char* key : {"text", "key", "part", "time"}) {
+  for (const char* key : {"text", "key", "part", "time", "with"}) {
     const auto it = doc.find(key);
     if (it == doc.end()) continue;
     if (!it->is_string()) return bad(std::string("\"") + key + "\" is a text");
@@ -311,8 +352,8 @@ bool ParsePageAction(std::string_view text, PageAction* action, std::string* err
       action->path.push_back(static_cast<std::uint16_t>(n.get<std::int64_t>()));
     }
   }
-  static const char* const kVerbs[] = {"click", "pick",  "tab",   "focus", "type",
-                                       "key",   "arrow", "slide", "time",  "close"};
+  static const char* const kVerbs[] = {"click", "pick",  "tab",  "focus", "type", "key",
+                                       "arrow", "slide", "time", "close", "row",  "header"};
   for (const char* v : kVerbs)
     if (action->verb == v) return true;
   return bad("unknown action \"" + action->verb + "\"");
@@ -386,6 +427,24 @@ OSStatus PerformPageAction(Window* window, const PageAction& a, PageOutcome* out
     toolkit::View::TimeOfDay time;
     if (!ParseTime(a.text, &time)) return said(paramErr, "the time \"" + a.text + "\"");
     return said(toolkit::ChangeClockTime(v, time), "setting " + what);
+  }
+  if ((a.verb == "row" || a.verb == "header") && takes(kPageRows)) {
+    toolkit::ListView* list = toolkit::ListViewOf(v);
+    if (!list || a.number < 0) return said(paramErr, a.verb + " on " + what);
+    const auto n = static_cast<std::size_t>(a.number);
+    if (a.verb == "header") {
+      if (n >= list->columns().size()) return said(paramErr, "a column of " + what);
+      return said(list->clickHeader(list->columns()[n].property), "sorting " + what);
+    }
+    if (a.text == "double") return said(list->doubleClickRow(n), "opening a row of " + what);
+    std::uint32_t modifiers = 0;
+    if (a.text == "shift")
+      modifiers = toolkit::kShiftKeyModifier;
+    else if (a.text == "command")
+      modifiers = toolkit::kCmdKeyModifier;
+    else if (!a.text.empty())
+      return said(paramErr, "a row click with \"" + a.text + "\"");
+    return said(list->clickRow(n, modifiers), "selecting in " + what);
   }
   return said(paramErr, a.verb + " on " + what);
 }

@@ -28,6 +28,7 @@ enum PageVerb : unsigned {
   kPageSlide = 32,   // a thumb position: MoveSlider
   kPageList = 64,    // an item of its list: ChooseComboBoxItem
   kPageTime = 128,   // a time of day: ChangeClockTime
+  kPageRows = 256,   // a list's row (alone, shift or command held, twice) or column header
 };
 
 // The page's form of a view kind: the accessible role of its element (empty: plain text
@@ -62,6 +63,9 @@ const PageRole* FindPageRole(toolkit::ViewKind kind);
 //   arrow  "part":"up"|"down" one step of little arrows
 //   slide  "value":n         the slider's thumb to n
 //   time   "time":"HH:MM:SS" a clock's time
+//   row    "item":n          a click on row n (from 0) of a list, "with":"shift"|"command"
+//                            extending or toggling the selection, "with":"double" twice
+//   header "item":n          a click on column n's (from 0) header of a list
 //   close                    the window's close box (no view)
 // and "generation": the page's picture it was done on.
 struct PageAction {
@@ -70,7 +74,7 @@ struct PageAction {
   std::int64_t view = -1;  // the view's id in the page, -1 for none
   std::vector<std::uint16_t> path;
   std::int32_t number = 0;  // item, tab or value
-  std::string text;         // typed text, key name, part or time
+  std::string text;         // typed text, key name, part, time or a row click's "with"
 };
 // Reads one action. False with *error (what is wrong, for the page) for text that is not
 // such an action; never reads past the text.

@@ -10,6 +10,7 @@
 #include "host/serve.h"
 #include "host/serve_page.h"
 #include "platform/toolkit/actions.h"
+#include "platform/toolkit/list_view.h"
 
 namespace {
 
@@ -177,6 +178,32 @@ TEST_F(ServePageTest, EveryKindHasARowAndEveryControlKindIsReachable) {
        {{{"do", "time"}, {"time", "10:20:30"}}},
        [](const View* v, int) {
          return v->time() == View::TimeOfDay{10, 20, 30};
+       }},
+      // Rows 1 and 3 of four: a click, a shift-click to 3, a command-click taking 2 out;
+      // then a click on the header sorts by the page column, descending (items 4 3 2 1).
+      {ViewKind::kDataBrowser,
+       "grid",
+       [](View* v) {
+         toolkit::ListView* list = toolkit::ListViewOf(v);
+         ASSERT_NE(list, nullptr);
+         ASSERT_EQ(list->addColumn({'PAGE', "Page", 80, toolkit::ListTruncation::kEnd, true}),
+                   noErr);
+         list->setItemDataProc([](toolkit::ListItemID item, FourCharCode, std::string* text) {
+           *text = std::to_string(item);
+           return noErr;
+         });
+         const toolkit::ListItemID items[] = {1, 2, 3, 4};
+         list->addItems(items);
+         ASSERT_EQ(list->setSort('PAGE', true), noErr);
+       },
+       {{{"do", "row"}, {"item", 0}},
+        {{"do", "row"}, {"item", 2}, {"with", "shift"}},
+        {{"do", "row"}, {"item", 1}, {"with", "command"}},
+        {{"do", "header"}, {"item", 0}}},
+       [](const View* v, int) {
+         const toolkit::ListView* list = toolkit::ListViewOf(v);
+         return list->selection() == std::vector<toolkit::ListItemID>{1, 3} &&
+                list->rows() == std::vector<toolkit::ListItemID>{4, 3, 2, 1};
        }},
   };
   for (const ViewKind kind : AllKinds()) {
