@@ -574,6 +574,7 @@ OSStatus InitializeInsertsDialog(InsertsDialog& d, const Stock* jobStock) {
   SetLocalizedStaticText(base.bundle, "Pages Label", d.pagesLabel);
   SetLocalizedStaticText(base.bundle, "Page Range Instructions", d.instructions);
   SetLocalizedStaticText(base.bundle, "Quantity Label", Find(w, kSpecialPagesQuantityLabelID));
+  SetLocalizedStaticText(base.bundle, "Insert Option Label", Find(w, kInsertOptionLabelID));
   LimitPageField(d.pages);
   d.quantity = Find(w, kSpecialPagesQuantityArrowsID);
   if (d.quantity) {

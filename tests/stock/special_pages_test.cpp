@@ -389,6 +389,12 @@ TEST_F(SpecialPagesPanelTest, TheAddButtonsRunTheirDialogsAndEditOpensTheAnchorR
   ExpectScriptDone();
   EXPECT_EQ(Column(kSpecialPagesPageColumn),
             (std::vector<std::string>{"3", "4-6", "5", "Back Cover"}));
+  // A double-click on a row opens it as Edit does.
+  std::string opened;
+  Script("in \"Inserts\": click \"Cancel\"\n", [&](Window& w) { opened = w.title(); });
+  ASSERT_EQ(List().doubleClickRow(0), noErr);
+  ExpectScriptDone();
+  EXPECT_EQ(opened, "Edit Insert");
   // Undo goes back to before the last dialog's change; the covers are those of that save.
   ASSERT_EQ(Click(kUndoButtonID), noErr);
   EXPECT_EQ(Column(kSpecialPagesPageColumn),
