@@ -514,11 +514,12 @@ bool AcceptInserts(InsertsDialog& d) {
     err = d.list->update(d.edited, added);
   else
     err = d.list->add(added);
-  d.edited = nullptr;  // update freed it
   if (err != noErr) {
+    // A refused update put the edited insert back where it was.
     SpecialPagesUserNotification(err, d.base.bundle);
     return false;
   }
+  d.edited = nullptr;  // update freed it
   RebuildSpecialPagesList(panel, false);
   return true;
 }
