@@ -514,11 +514,12 @@ bool AcceptInserts(InsertsDialog& d) {
     err = d.list->update(d.edited, added);
   else
     err = d.list->add(added);
-  d.edited = nullptr;  // update freed it
   if (err != noErr) {
+    // A refused update put the edited insert back where it was.
     SpecialPagesUserNotification(err, d.base.bundle);
     return false;
   }
+  d.edited = nullptr;  // update freed it
   RebuildSpecialPagesList(panel, false);
   return true;
 }
@@ -574,6 +575,7 @@ OSStatus InitializeInsertsDialog(InsertsDialog& d, const Stock* jobStock) {
   SetLocalizedStaticText(base.bundle, "Pages Label", d.pagesLabel);
   SetLocalizedStaticText(base.bundle, "Page Range Instructions", d.instructions);
   SetLocalizedStaticText(base.bundle, "Quantity Label", Find(w, kSpecialPagesQuantityLabelID));
+  SetLocalizedStaticText(base.bundle, "Insert Option Label", Find(w, kInsertOptionLabelID));
   LimitPageField(d.pages);
   d.quantity = Find(w, kSpecialPagesQuantityArrowsID);
   if (d.quantity) {

@@ -61,6 +61,7 @@ inline constexpr std::int32_t kInsertOptionPictureID = 61;
 inline constexpr std::int32_t kSpecialPagesQuantityFieldID = 62;
 inline constexpr std::int32_t kSpecialPagesQuantityArrowsID = 63;
 inline constexpr std::int32_t kSpecialPagesQuantityLabelID = 64;
+inline constexpr std::int32_t kInsertOptionLabelID = 65;
 // The Exceptions dialog.
 inline constexpr std::int32_t kExceptionTabsID = 70;
 inline constexpr std::int32_t kExceptionPaperPaneID = 71;

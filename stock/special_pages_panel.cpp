@@ -97,6 +97,8 @@ OSStatus ItemData(const toolkit::View* list, toolkit::ListItemID item, FourCharC
   return noErr;
 }
 
+void Command(SpecialPagesContext* context, const toolkit::View* button);
+
 void ConfigureList(SpecialPagesContext* context) {
   toolkit::ListView* list = toolkit::ListViewOf(context->list);
   if (!list) return;
@@ -117,8 +119,12 @@ void ConfigureList(SpecialPagesContext* context) {
     return ItemData(view, item, column, text);
   });
   list->setNotificationProc([view](toolkit::ListNotice notice, toolkit::ListItemID) {
-    if (notice == toolkit::ListNotice::kSelectionChanged)
-      UpdateSpecialPagesButtons(PanelOfList(view));
+    SpecialPagesContext* panel = PanelOfList(view);
+    if (notice == toolkit::ListNotice::kSelectionChanged) UpdateSpecialPagesButtons(panel);
+    // A double-click opens the row as Edit does.
+    if (notice == toolkit::ListNotice::kItemDoubleClicked && panel && panel->editButton &&
+        panel->editButton->isEnabled())
+      Command(panel, panel->editButton);
   });
 }
 

@@ -356,8 +356,9 @@ void ListView::draw(graphics::Context& c, const Rect& r, bool live) const {
   c.line(r.x, head.bottom() - 0.5, r.right(), head.bottom() - 0.5, live ? kFrame : kGreyFrame);
   double x = r.x;
   for (const ListColumn& col : columns_) {
+    if (x >= right) break;
     const double w = std::max(0.0, std::min(col.width, right - x));
-    if (w <= 0) break;
+    if (w <= 0) continue;  // a column of no width hides, the next one still shows
     const bool sorted = col.property == sortProperty_;
     const double arrow = sorted ? 12 : 0;
     const Rect cell{x + kCellInset, r.y, std::max(0.0, w - 2 * kCellInset - arrow), kHeaderHeight};
@@ -386,8 +387,9 @@ void ListView::draw(graphics::Context& c, const Rect& r, bool live) const {
     if (selected && live) s.color = kWhite;
     x = r.x;
     for (const ListColumn& col : columns_) {
+      if (x >= right) break;
       const double w = std::max(0.0, std::min(col.width, right - x));
-      if (w <= 0) break;
+      if (w <= 0) continue;
       const Rect cell{x + kCellInset, row.y, std::max(0.0, w - 2 * kCellInset), kRowHeight};
       c.pushClip(cell);
       c.drawText(TruncateText(cellText(item, col.property), cell.width, s, col.truncation), cell,

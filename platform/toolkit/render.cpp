@@ -126,6 +126,8 @@ void DrawOwn(Context& c, View& v, const Rect& r) {
       const double arrow = v.menu() ? 14 : 0;
       if (!v.imageName().empty()) {
         Picture(c, v, Inset({r.x, r.y, r.width - arrow, r.height}, 3, 3), look);
+        // A picture has no grey ink of its own: a veil of the face shows it disabled.
+        if (!look.live) c.fillRect(Inset(r, 1, 1), {kFace.r, kFace.g, kFace.b, 0.6});
       } else {
         c.drawText(v.title(), {r.x, r.y, r.width - arrow, r.height}, look.text(12, Align::kCenter));
       }

@@ -203,6 +203,7 @@ class SpecialPagesPanelTest : public SpecialPagesFixture {
 
 TEST_F(SpecialPagesPanelTest, TheListShowsCoversInsertsAndRangesInPageOrder) {
   PPDSetCurrentChoice(ticket_, kFrontCoverKeyword, "Tray2");
+  PPDSetCurrentChoice(ticket_, kBackCoverKeyword, "Bypass");
   const cf::Ref<cf::String> junk = cf::String::Create("not a page");
   // Inserts out of order, ranges that overlap (the later wins), and elements that are
   // no dictionaries at all.
@@ -210,17 +211,18 @@ TEST_F(SpecialPagesPanelTest, TheListShowsCoversInsertsAndRangesInPageOrder) {
   SetArray(kExceptionListKey, {Range(3, 6).get(), junk.get(), Range(5, 9).get()});
   Start();
   EXPECT_EQ(Column(kSpecialPagesPageColumn),
-            (std::vector<std::string>{"Front Cover", "Before Page 1", "3-4", "3", "5-9", "5"}));
-  EXPECT_EQ(
-      Column(kSpecialPagesTypeColumn),
-      (std::vector<std::string>{"Cover", "Insert", "Exception", "Insert", "Exception", "Insert"}));
+            (std::vector<std::string>{"Front Cover", "Before Page 1", "3-4", "3", "5-9", "5",
+                                      "Back Cover"}));
+  EXPECT_EQ(Column(kSpecialPagesTypeColumn),
+            (std::vector<std::string>{"Cover", "Insert", "Exception", "Insert", "Exception",
+                                      "Insert", "Cover"}));
   EXPECT_EQ(List().column(kSpecialPagesPageColumn)->title, "Page(s)");
   EXPECT_EQ(List().column(kSpecialPagesAttributesColumn)->title, "Attributes");
   EXPECT_EQ(List().column(kSpecialPagesAttributesColumn)->width, 450);
   EXPECT_EQ(List().column(kSpecialPagesAttributesColumn)->truncation,
             toolkit::ListTruncation::kEnd);
   EXPECT_EQ(Context()->frontCover->stock().source(), 2);
-  EXPECT_FALSE(Context()->backCover);
+  EXPECT_EQ(Context()->backCover->stock().source(), 100);
   // Every button carries its picture and its help text.
   std::vector<std::uint8_t> help;
   ASSERT_EQ(Button(kUndoButtonID)->getProperty(FourCC("OPDE"), FourCC("help"), &help), noErr);
@@ -387,6 +389,12 @@ TEST_F(SpecialPagesPanelTest, TheAddButtonsRunTheirDialogsAndEditOpensTheAnchorR
   ExpectScriptDone();
   EXPECT_EQ(Column(kSpecialPagesPageColumn),
             (std::vector<std::string>{"3", "4-6", "5", "Back Cover"}));
+  // A double-click on a row opens it as Edit does.
+  std::string opened;
+  Script("in \"Inserts\": click \"Cancel\"\n", [&](Window& w) { opened = w.title(); });
+  ASSERT_EQ(List().doubleClickRow(0), noErr);
+  ExpectScriptDone();
+  EXPECT_EQ(opened, "Edit Insert");
   // Undo goes back to before the last dialog's change; the covers are those of that save.
   ASSERT_EQ(Click(kUndoButtonID), noErr);
   EXPECT_EQ(Column(kSpecialPagesPageColumn),
@@ -499,7 +507,7 @@ TEST_F(SpecialPagesDialogTest, ExceptionRangesAreCheckedAndMergedByTheList) {
             noErr);
   ExpectScriptDone();
   EXPECT_EQ(result, kSpecialPagesDialogCancel);
-  ASSERT_EQ(toolkit::Application::Get().alerts().size(), 1u);
+  EXPECT_EQ(AlertTitles(), std::vector<std::string>{"Invalid Page Numbers"});
   EXPECT_EQ(Pages(list), (std::vector<std::string>{"1-3", "4-9", "10-12"}));
 
   struct Case {

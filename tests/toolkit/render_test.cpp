@@ -147,3 +147,25 @@ TEST_F(RenderTest, APasswordFieldShowsDotsAndTheFileMatchesTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture button greys out as a whole when disabled: its picture has no grey of its own.
+TEST_F(RenderTest, ADisabledPictureButtonIsVeiled) {
+  View* button = nullptr;
+  ASSERT_EQ(CreateView(window, nullptr, ViewKind::kBevelButton, {10, 10, 40, 40}, &button), noErr);
+  auto image = std::make_shared<graphics::Image>();
+  image->width = image->height = 34;
+  image->pixels = graphics::PixelBuffer(34 * 34);
+  for (std::size_t i = 0; i < 34 * 34; ++i) image->pixels.data()[i] = 0xff000000;  // black
+  button->setImage("black.png", image);
+  Draw();
+  const graphics::Color live = At(30, 30);
+  button->disable();
+  Draw();
+  const graphics::Color greyed = At(30, 30);
+  EXPECT_LT(live.r, 0.05) << Describe(live);
+  EXPECT_GT(greyed.r, 0.4) << Describe(greyed);
+}
+
+}  // namespace
