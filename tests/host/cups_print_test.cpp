@@ -101,6 +101,7 @@ class CupsPrintTest : public ::testing::Test {
   }
 
   CommandOutput Pdehost(const std::string& args, const std::string& cupsServer = "") {
+    std::filesystem::create_directories(dir / "support");  // the store's own folder goes in it
     return testing_support::RunCommand(
         dir, "CUPS_SERVER=" + (cupsServer.empty() ? server : cupsServer) + " OMBREL_SUPPORT_DIR=" +
                  (dir / "support") + " OMBREL_PREFERENCES_DIR=" + (dir / "prefs") + " " + PDEHOST +

@@ -98,6 +98,9 @@ TEST_P(Examples, WriteTheirTicket) {
   // address book is a copy of the fixture's.
   std::filesystem::copy_file(std::string(OMBREL_TEST_DATA) + "/addressbook/fax-contacts.vcf",
                              dir / "contacts.vcf");
+  // The shared support folder exists on every system; the store's own folder in it is
+  // made by the first save.
+  std::filesystem::create_directory(dir / "support");
   std::string command = "env LSAN_OPTIONS=suppressions=" + (dir / "lsan.supp") +
                         " OMBREL_ADDRESS_BOOK=" + (dir / "contacts.vcf") +
                         " OMBREL_PREFERENCES_DIR=" + (dir / "prefs") +
@@ -306,6 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"PPD/JCLBanner", "True"},
                                {"PPD/Jog", "EndOfSet"},
                                {"PPD/OBFeedEdge", "ShortEdge"},
+                               {"com.ombrel.print.watermark.Watermark", "Draft"},
                                {"com.ombrel.print.AdvancedBookletLayoutOrderStr", "2"}}}),
     [](const auto& info) {
       std::string name = info.param.scenario;
