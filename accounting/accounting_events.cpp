@@ -2,7 +2,6 @@
 #include "accounting/accounting_private.h"
 #include "controls/input_limit.h"
 #include "platform/system/host_facts.h"
-#include "platform/toolkit/layout.h"
 #include "platform/toolkit/modal.h"
 #include "shell/view_utilities.h"
 #include "vocabulary/localization.h"
@@ -177,14 +176,9 @@ bool ValidateAccountingCodes(AccountingContext* context) {
 void RunModalAccountingPrompt(AccountingContext* panel) {
   panel->dialogResult = kPromptCancel;
   const char* name = AccountingPromptWindowName(panel->system);
-  toolkit::LayoutRef layout;
   toolkit::Window* window = nullptr;
-  if (!name ||
-      toolkit::CreateLayoutReferenceWithBundle(panel->bundle, kAccountingLayout, &layout) !=
-          noErr ||
-      toolkit::CreateWindowFromLayout(*layout, name, &window) != noErr)
+  if (!name || LoadWindowFromLayout(panel->bundle, kAccountingLayout, name, &window) != noErr)
     return;
-  toolkit::DisposeLayoutReference(&layout);
 
   AccountingContext prompt;
   prompt.bundle = panel->bundle;

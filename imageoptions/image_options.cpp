@@ -6,7 +6,6 @@
 #include "controls/image_import.h"
 #include "controls/spin_control.h"
 #include "platform/cf/format.h"
-#include "platform/toolkit/layout.h"
 #include "shell/ticket_access.h"
 #include "shell/view_utilities.h"
 #include "vocabulary/localization.h"
@@ -47,14 +46,6 @@ void DestroyView(toolkit::View* view) {
   toolkit::DisposeWindow(scratch);
 }
 
-void SetEnabled(toolkit::View* view, bool enabled) {
-  if (!view) return;
-  if (enabled)
-    view->enable();
-  else
-    view->disable();
-}
-
 // ---- The state and the controls
 
 void TakeState(ImageOptionsContext* context) {
@@ -79,7 +70,7 @@ void ShowState(ImageOptionsContext* context) {
   for (toolkit::View* view :
        {c.lightenDarkenLabel, c.lightenDarkenSlider, c.lightenDarkenField, c.lightenDarkenArrows,
         c.lightenDarkenMinLabel, c.lightenDarkenMaxLabel})
-    SetEnabled(view, set);
+    SetViewEnabled(view, set, /*redraw=*/false);
   SetPopupButtonToTicketValue(c.imageQualityPopup, context->outputMode);
   if (c.tonerSaverBox) c.tonerSaverBox->setValue(context->economode == kEconomodeOn ? 1 : 0);
   SetPopupButtonToTicketValue(c.cmykPopup, context->cmykSourceColor);
@@ -274,12 +265,9 @@ void InstallHandlers(ImageOptionsContext* context) {
 
 OSStatus FirstOpen(ImageOptionsContext* context) {
   context->opened = 1;
-  toolkit::LayoutRef layout;
-  if (OSStatus err =
-          toolkit::CreateLayoutReferenceWithBundle(context->bundle, kImageOptionsLayout, &layout))
-    return err;
   toolkit::Window* templateWindow = nullptr;
-  if (OSStatus err = toolkit::CreateWindowFromLayout(*layout, kImageOptionsWindow, &templateWindow))
+  if (OSStatus err = LoadWindowFromLayout(context->bundle, kImageOptionsLayout, kImageOptionsWindow,
+                                          &templateWindow))
     return err;
   float offset = 0;
   for (std::int32_t group : {kLightenDarkenGroupID, kImageQualityGroupID, kTonerSaverGroupID,

@@ -7,7 +7,6 @@
 
 #include "controls/text_view.h"
 #include "paperoutput/paper_output_private.h"
-#include "platform/toolkit/layout.h"
 #include "shell/ticket_access.h"
 #include "shell/view_utilities.h"
 #include "stock/separators.h"
@@ -77,12 +76,9 @@ bool AnyFeature(std::initializer_list<const char*> keys) {
 // Step 1 of the first Open: the view groups of the layout, stacked into the pane.
 void LoadGroups(PaperOutputContext* context) {
   toolkit::View* pane = context->controls.pane;
-  toolkit::LayoutRef layout;
-  if (toolkit::CreateLayoutReferenceWithBundle(context->bundle, kPaperOutputLayout, &layout) !=
-      noErr)
-    return;
   toolkit::Window* templateWindow = nullptr;
-  if (toolkit::CreateWindowFromLayout(*layout, kPaperOutputWindow, &templateWindow) != noErr)
+  if (LoadWindowFromLayout(context->bundle, kPaperOutputLayout, kPaperOutputWindow,
+                           &templateWindow) != noErr)
     return;
   std::vector<std::int32_t> groups = {kJobTypeGroupID, kPaperGroupID, kTwoSidedGroupID,
                                       kDestinationGroupID};

@@ -5,7 +5,6 @@
 #include "controls/image_import.h"
 #include "controls/spin_control.h"
 #include "platform/toolkit/events.h"
-#include "platform/toolkit/layout.h"
 #include "platform/toolkit/modal.h"
 #include "platform/toolkit/view.h"
 #include "shell/ticket_access.h"
@@ -50,36 +49,16 @@ struct BookletDialogContext {
 constexpr std::int32_t kFoldValues[3] = {kNoFold, kBookletFold, kBookletFoldStaple};
 
 toolkit::View* FindView(toolkit::Window* window, std::int32_t id) {
-  toolkit::View* view = nullptr;
-  return toolkit::FindViewByID(window, {kBookletSignature, id}, &view) == noErr ? view : nullptr;
-}
-
-void SetOn(toolkit::View* control, bool on) {
-  if (!control) return;
-  control->setValue(on ? 1 : 0);
-  control->redraw();
-}
-
-bool IsOn(const toolkit::View* control) {
-  return control && control->value() != 0;
-}
-
-void SetEnabled(toolkit::View* view, bool enabled) {
-  if (!view) return;
-  if (enabled)
-    view->enable();
-  else
-    view->disable();
-  view->redraw();
+  return FindViewInWindow(window, {kBookletSignature, id});
 }
 
 void ParamsToControls(BookletDialogContext& c) {
   const BookletCreationParams& p = c.params;
   const int fold = p.fold == kBookletFoldStaple ? 2 : p.fold == kBookletFold ? 1 : 0;
-  for (int i = 0; i < 3; ++i) SetOn(c.foldRadios[i], i == fold);
-  SetOn(c.layoutOff, p.bookletLayout == kLayoutOff);
-  SetOn(c.layoutOn, p.bookletLayout == kLayoutOn);
-  SetOn(c.outlines, p.drawOutlines == kOutlinesDrawn);
+  for (int i = 0; i < 3; ++i) SetControlOn(c.foldRadios[i], i == fold);
+  SetControlOn(c.layoutOff, p.bookletLayout == kLayoutOff);
+  SetControlOn(c.layoutOn, p.bookletLayout == kLayoutOn);
+  SetControlOn(c.outlines, p.drawOutlines == kOutlinesDrawn);
   if (c.size) SetPopupButtonToTicketValue(c.size, p.newPageSize);
   if (c.gutter) (void)SetSpinControlValue(c.gutter, p.gutter);
   if (c.creep) (void)SetSpinControlValue(c.creep, p.creep);
@@ -87,7 +66,7 @@ void ParamsToControls(BookletDialogContext& c) {
   const bool layout = p.bookletLayout == kLayoutOn;
   for (toolkit::View* v : {c.outlines, c.sizeLabel, c.size, c.gutterLabel, c.gutter, c.gutterField,
                            c.creepLabel, c.creep, c.creepField})
-    SetEnabled(v, layout);
+    SetViewEnabled(v, layout);
   if (c.picture) c.picture->redraw();
 }
 
@@ -96,13 +75,13 @@ void ControlsToParams(BookletDialogContext& c) {
   if (c.foldRadios[0] || c.foldRadios[1] || c.foldRadios[2]) {
     p.fold = kNoFold;
     for (int i = 0; i < 3; ++i)
-      if (IsOn(c.foldRadios[i])) p.fold = kFoldValues[i];
+      if (IsControlOn(c.foldRadios[i])) p.fold = kFoldValues[i];
   }
-  if (IsOn(c.layoutOff))
+  if (IsControlOn(c.layoutOff))
     p.bookletLayout = kLayoutOff;
-  else if (IsOn(c.layoutOn))
+  else if (IsControlOn(c.layoutOn))
     p.bookletLayout = kLayoutOn;
-  if (c.outlines) p.drawOutlines = IsOn(c.outlines) ? kOutlinesDrawn : kOutlinesNone;
+  if (c.outlines) p.drawOutlines = IsControlOn(c.outlines) ? kOutlinesDrawn : kOutlinesNone;
   if (c.size && c.size->menu() && c.size->menu()->count() > 0)
     p.newPageSize = GetPopupButtonTicketValue(c.size);
   if (c.gutter) p.gutter = c.gutter->value();
@@ -113,12 +92,12 @@ void ControlsToParams(BookletDialogContext& c) {
 bool ClickRadio(BookletDialogContext& c, toolkit::View* control) {
   for (toolkit::View* radio : c.foldRadios)
     if (radio && radio == control) {
-      for (toolkit::View* other : c.foldRadios) SetOn(other, other == control);
+      for (toolkit::View* other : c.foldRadios) SetControlOn(other, other == control);
       return true;
     }
   if (control && (control == c.layoutOff || control == c.layoutOn)) {
-    SetOn(c.layoutOff, control == c.layoutOff);
-    SetOn(c.layoutOn, control == c.layoutOn);
+    SetControlOn(c.layoutOff, control == c.layoutOff);
+    SetControlOn(c.layoutOn, control == c.layoutOn);
     return true;
   }
   return false;
@@ -166,12 +145,8 @@ OSStatus BookletPictureEventHandler(toolkit::EventHandlerCallRef, toolkit::Event
 OSStatus InitializeBookletDialog(BookletDialogContext& c, const char* windowName,
                                  const char* titleKey) {
   const cf::Bundle* bundle = c.params.bundle;
-  toolkit::LayoutRef layout;
-  if (OSStatus err = toolkit::CreateLayoutReferenceWithBundle(bundle, kBookletCreationNib, &layout))
+  if (OSStatus err = LoadWindowFromLayout(bundle, kBookletCreationNib, windowName, &c.window))
     return err;
-  OSStatus err = toolkit::CreateWindowFromLayout(*layout, windowName, &c.window);
-  toolkit::DisposeLayoutReference(&layout);
-  if (err) return err;
   toolkit::Window* w = c.window;
   SetLocalizedWindowTitle(bundle, titleKey, w);
 

@@ -12,7 +12,6 @@
 #include "controls/image_import.h"
 #include "platform/cf/diagnostics.h"
 #include "platform/graphics/pdf_document.h"
-#include "platform/toolkit/layout.h"
 #include "platform/toolkit/modal.h"
 #include "platform/toolkit/render.h"
 #include "shell/ticket_access.h"
@@ -573,12 +572,10 @@ void Install(BookletWatermarkContext* context, toolkit::EventTarget* target,
 
 void FirstOpen(BookletWatermarkContext* context) {
   context->opened = 1;
-  toolkit::LayoutRef layout;
   toolkit::Window* templateWindow = nullptr;
   // Without its layout the panel stays empty; the dialog goes on.
-  if (toolkit::CreateLayoutReferenceWithBundle(context->bundle, kBookletWatermarkLayout, &layout) !=
-          noErr ||
-      toolkit::CreateWindowFromLayout(*layout, kBookletWatermarkWindow, &templateWindow) != noErr)
+  if (LoadWindowFromLayout(context->bundle, kBookletWatermarkLayout, kBookletWatermarkWindow,
+                           &templateWindow) != noErr)
     return;
   toolkit::View* pane = nullptr;
   if (toolkit::FindViewByID(templateWindow, {kBookletWatermarkSignature, kBookletWatermarkPaneID},
