@@ -125,10 +125,9 @@ OSStatus AccountingSync(print::PMPDEContext context, print::PMPrintSession sessi
                         std::uint8_t reinitialize) {
   AccountingContext* panel = Context(context);
   if (!panel || !session) return print::kPMInvalidPrintSession;
-  print::Ticket* ticket = nullptr;
-  if (OSStatus err = GetTicketFromSession(session, print::kPMPrintSettingsTicketName, &ticket))
-    return err;
-  if (!ticket) return print::kPMInvalidTicket;
+  OSStatus err = noErr;
+  print::Ticket* ticket = GetPrintSettingsTicket(session, &err);
+  if (!ticket) return err;
   if (reinitialize) {
     ReadAccountingTicket(panel, *ticket);
     FillAccountingControls(panel);

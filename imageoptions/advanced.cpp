@@ -163,10 +163,9 @@ OSStatus AdvancedSync(print::PMPDEContext panel, print::PMPrintSession session,
                       std::uint8_t reinitialize) {
   AdvancedContext* context = Context(panel);
   if (!context || !session) return print::kPMInvalidPrintSession;
-  print::Ticket* ticket = nullptr;
-  OSStatus err = GetTicketFromSession(session, print::kPMPrintSettingsTicketName, &ticket);
-  if (err != noErr) return err;
-  if (!ticket) return print::kPMInvalidTicket;
+  OSStatus err = noErr;
+  print::Ticket* ticket = GetPrintSettingsTicket(session, &err);
+  if (!ticket) return err;
   return reinitialize ? SyncFromTicket(context, ticket) : SyncToTicket(context, ticket);
 }
 

@@ -26,13 +26,6 @@ ImageOptionsContext* Context(print::PMPDEContext context) {
   return static_cast<ImageOptionsContext*>(context);
 }
 
-print::Ticket* SettingsTicket(print::PMPrintSession session, OSStatus* err) {
-  print::Ticket* ticket = nullptr;
-  *err = GetTicketFromSession(session, print::kPMPrintSettingsTicketName, &ticket);
-  if (*err == noErr && !ticket) *err = print::kPMInvalidTicket;
-  return *err == noErr ? ticket : nullptr;
-}
-
 toolkit::View* Find(toolkit::View* pane, std::int32_t id) {
   return pane ? pane->findByID({kImageOptionsSignature, id}) : nullptr;
 }
@@ -96,7 +89,7 @@ void WritePopupChoices(const ImageOptionsContext* context, print::Ticket* ticket
 
 OSStatus SyncFromTicket(ImageOptionsContext* context, print::PMPrintSession session) {
   OSStatus err = noErr;
-  print::Ticket* ticket = SettingsTicket(session, &err);
+  print::Ticket* ticket = GetPrintSettingsTicket(session, &err);
   if (!ticket) return err;
   // Lighten/darken has a value for every choice ("Lighten1" is -1), so a choice the map
   // lacks must not read as one: it leaves the setting unset, and so unwritten.
@@ -124,7 +117,7 @@ OSStatus SyncFromTicket(ImageOptionsContext* context, print::PMPrintSession sess
 
 OSStatus SyncToTicket(ImageOptionsContext* context, print::PMPrintSession session) {
   OSStatus err = noErr;
-  print::Ticket* ticket = SettingsTicket(session, &err);
+  print::Ticket* ticket = GetPrintSettingsTicket(session, &err);
   if (!ticket) return err;
   if (context->opened) {
     TakeState(context);

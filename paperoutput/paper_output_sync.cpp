@@ -34,34 +34,6 @@ constexpr char kSaveDispositionEntry[] = "SaveDisposition";
 constexpr std::int32_t kDefaultGutter = 24;
 constexpr std::int32_t kDefaultCreep = 0;
 
-print::Ticket* SettingsTicket(print::PMPrintSession session, OSStatus* err) {
-  print::Ticket* ticket = nullptr;
-  *err = GetTicketFromSession(session, print::kPMPrintSettingsTicketName, &ticket);
-  if (*err == noErr && !ticket) *err = print::kPMInvalidTicket;
-  return *err == noErr ? ticket : nullptr;
-}
-
-// A 32-bit number entry; false (and *value kept) when it is missing, not a number or
-// does not fit.
-bool ReadInt32(const print::Ticket* ticket, const char* key, std::int32_t* value) {
-  std::int32_t read = 0;
-  if (ticket->getSInt32(key, &read) != noErr) return false;
-  *value = read;
-  return true;
-}
-
-// A boolean entry; false when it is missing or not a boolean.
-bool ReadTrue(const print::Ticket* ticket, const char* key) {
-  bool value = false;
-  return ticket->getBoolean(key, &value) == noErr && value;
-}
-
-void WriteIndex(print::Ticket* ticket, const char* client, const char* key, std::int32_t value) {
-  const long index = value;
-  const cf::Ref<cf::Number> number = cf::Number::Create(cf::kCFNumberCFIndexType, &index);
-  if (number) (void)ticket->setValue(client, key, number.get(), false);
-}
-
 void WriteBoolean(print::Ticket* ticket, const char* client, const char* key, bool value) {
   (void)ticket->setBoolean(client, key, value, false);
 }
@@ -143,23 +115,23 @@ cf::Ref<cf::MutableDictionary> NewJobTypeDictionary(PaperOutputContext* context)
 }
 
 void ReadBooklet(PaperOutputContext* context, const print::Ticket* ticket) {
-  if (!ReadTrue(ticket, kBookletLayoutKey)) {
+  if (!ReadTicketTrue(ticket, kBookletLayoutKey)) {
     context->bookletLayout = 2;
     return;
   }
   context->bookletLayout = 1;
-  (void)ReadInt32(ticket, kBookletDrawOutlinesKey, &context->drawOutlines);
+  (void)ReadTicketInt32(ticket, kBookletDrawOutlinesKey, &context->drawOutlines);
   const cf::Dictionary* stock = nullptr;
-  if (ReadTrue(ticket, kBookletForceNewSizeKey) &&
+  if (ReadTicketTrue(ticket, kBookletForceNewSizeKey) &&
       ticket->getDictionary(kJobLevelStockKey, &stock) == noErr)
     (void)GetCFIndexFromCFDictionary(stock, kStockSizeKey, &context->newPageSize);
-  if (!ReadInt32(ticket, kGutterKey, &context->gutter)) context->gutter = kDefaultGutter;
-  if (!ReadInt32(ticket, kCreepKey, &context->creep)) context->creep = kDefaultCreep;
+  if (!ReadTicketInt32(ticket, kGutterKey, &context->gutter)) context->gutter = kDefaultGutter;
+  if (!ReadTicketInt32(ticket, kCreepKey, &context->creep)) context->creep = kDefaultCreep;
 }
 
 void ReadDuplex(PaperOutputContext* context, const print::Ticket* ticket) {
-  if (ReadInt32(ticket, kFinishingDuplexKey, &context->duplex)) return;
-  if (ReadInt32(ticket, kPMDuplexingKey, &context->duplex)) return;
+  if (ReadTicketInt32(ticket, kFinishingDuplexKey, &context->duplex)) return;
+  if (ReadTicketInt32(ticket, kPMDuplexingKey, &context->duplex)) return;
   PPDGetTicketValueForChoiceOrDefault(PPDGetCurrent(), ticket, "Duplex", &context->duplex);
 }
 
@@ -167,7 +139,7 @@ void ReadDuplex(PaperOutputContext* context, const print::Ticket* ticket) {
 void WriteBooklet(PaperOutputContext* context, print::Ticket* ticket) {
   WriteBoolean(ticket, kPaperOutputClient, kBookletLayoutKey, context->bookletLayout == 1);
   if (context->bookletLayout != 1) return;
-  WriteIndex(ticket, kPaperOutputClient, kBookletDrawOutlinesKey, context->drawOutlines);
+  WriteTicketIndex(ticket, kPaperOutputClient, kBookletDrawOutlinesKey, context->drawOutlines);
   const cf::Dictionary* written = nullptr;
   if (ticket->getDictionary(kJobLevelStockKey, &written) == noErr) {
     cf::Ref<cf::MutableDictionary> stock = written->mutableCopy();
@@ -179,8 +151,8 @@ void WriteBooklet(PaperOutputContext* context, print::Ticket* ticket) {
       WriteBoolean(ticket, kBookletClient, kBookletForceNewSizeKey, true);
     }
     (void)ticket->setValue(kPaperOutputClient, kJobLevelStockKey, stock.get(), false);
-    WriteIndex(ticket, kBookletClient, kGutterKey, context->gutter);
-    WriteIndex(ticket, kBookletClient, kCreepKey, context->creep);
+    WriteTicketIndex(ticket, kBookletClient, kGutterKey, context->gutter);
+    WriteTicketIndex(ticket, kBookletClient, kCreepKey, context->creep);
   }
 }
 
@@ -188,7 +160,7 @@ void WriteBooklet(PaperOutputContext* context, print::Ticket* ticket) {
 
 OSStatus SyncPaperOutputFromTicket(PaperOutputContext* context) {
   OSStatus err = noErr;
-  print::Ticket* ticket = SettingsTicket(context->session, &err);
+  print::Ticket* ticket = GetPrintSettingsTicket(context->session, &err);
   if (!ticket) return err;
   PaperOutputControls& c = context->controls;
 
@@ -197,7 +169,7 @@ OSStatus SyncPaperOutputFromTicket(PaperOutputContext* context) {
   if (GetTicketFromSession(context->session, print::kPMPageFormatTicketName, &pageFormat) ==
           noErr &&
       pageFormat)
-    (void)ReadInt32(pageFormat, kPageFormatOrientationKey, &context->orientation);
+    (void)ReadTicketInt32(pageFormat, kPageFormatOrientationKey, &context->orientation);
 
   const cf::Dictionary* form = nullptr;
   if (ticket->getDictionary(kJobLevelStockKey, &form) == noErr) {
@@ -261,7 +233,7 @@ OSStatus SyncPaperOutputFromTicket(PaperOutputContext* context) {
 
 OSStatus SyncPaperOutputToTicket(PaperOutputContext* context) {
   OSStatus err = noErr;
-  print::Ticket* ticket = SettingsTicket(context->session, &err);
+  print::Ticket* ticket = GetPrintSettingsTicket(context->session, &err);
   if (!ticket) return err;
 
   if (cf::Ref<cf::MutableDictionary> stock = context->jobLevelStock->asTicket())
@@ -290,8 +262,8 @@ OSStatus SyncPaperOutputToTicket(PaperOutputContext* context) {
   // it was read, with no number beside it, until the user chooses.
   if (context->opened && context->duplex != kPPDNoValue) {
     SetPPDChoice(ticket, "Duplex", context->duplex);
-    WriteIndex(ticket, kPaperOutputClient, kFinishingDuplexKey, context->duplex);
-    WriteIndex(ticket, kPaperOutputClient, kPMDuplexingKey, context->duplex);
+    WriteTicketIndex(ticket, kPaperOutputClient, kFinishingDuplexKey, context->duplex);
+    WriteTicketIndex(ticket, kPaperOutputClient, kPMDuplexingKey, context->duplex);
   }
 
   WriteFinishingState(context, ticket);

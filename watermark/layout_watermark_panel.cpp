@@ -643,37 +643,19 @@ void FirstOpen(BookletWatermarkContext* context) {
 
 // ---- Sync
 
-bool ReadInt32(const print::Ticket* ticket, const char* key, std::int32_t* value) {
-  std::int32_t read = 0;
-  if (ticket->getSInt32(key, &read) != noErr) return false;
-  *value = read;
-  return true;
-}
-
-bool ReadTrue(const print::Ticket* ticket, const char* key) {
-  bool value = false;
-  return ticket->getBoolean(key, &value) == noErr && value;
-}
-
-void WriteIndex(print::Ticket* ticket, const char* key, std::int32_t value) {
-  const long index = value;
-  if (const cf::Ref<cf::Number> number = cf::Number::Create(cf::kCFNumberCFIndexType, &index))
-    (void)ticket->setValue(kClient, key, number.get(), false);
-}
-
 OSStatus SyncFromTicket(BookletWatermarkContext* context, print::Ticket* ticket) {
   if (getInstalledFeature("BookletFoldKey"))
     PPDGetTicketValueForChoiceOrDefault(PPDGetCurrent(), ticket, "OBFold", &context->fold);
-  if (!ReadTrue(ticket, kBookletLayoutKey)) {
+  if (!ReadTicketTrue(ticket, kBookletLayoutKey)) {
     context->bookletLayout = kBookletOff;
   } else {
     context->bookletLayout = kBookletOn;
-    if (!ReadInt32(ticket, kBookletDrawOutlinesKey, &context->drawOutlines))
+    if (!ReadTicketInt32(ticket, kBookletDrawOutlinesKey, &context->drawOutlines))
       context->drawOutlines = 1;
-    if (!ReadInt32(ticket, kGutterKey, &context->gutter)) context->gutter = 24;
-    if (!ReadInt32(ticket, kCreepKey, &context->creep)) context->creep = 0;
+    if (!ReadTicketInt32(ticket, kGutterKey, &context->gutter)) context->gutter = 24;
+    if (!ReadTicketInt32(ticket, kCreepKey, &context->creep)) context->creep = 0;
     const cf::Dictionary* stock = nullptr;
-    if (ReadTrue(ticket, kBookletForceNewSizeKey) &&
+    if (ReadTicketTrue(ticket, kBookletForceNewSizeKey) &&
         ticket->getDictionary(kJobLevelStockKey, &stock) == noErr)
       (void)GetCFIndexFromCFDictionary(stock, kStockSizeKey, &context->newPageSize);
   }
@@ -693,10 +675,10 @@ OSStatus SyncFromTicket(BookletWatermarkContext* context, print::Ticket* ticket)
 
   std::int32_t firstPageOnly = 0;
   context->watermarkPages =
-      ReadInt32(ticket, kWatermarkFirstPageOnlyKey, &firstPageOnly) && firstPageOnly != 0
+      ReadTicketInt32(ticket, kWatermarkFirstPageOnlyKey, &firstPageOnly) && firstPageOnly != 0
           ? kFirstPageOnly
           : kAllPages;
-  if (!ReadInt32(ticket, kWatermarkOptionKey, &context->watermarkOption))
+  if (!ReadTicketInt32(ticket, kWatermarkOptionKey, &context->watermarkOption))
     context->watermarkOption = 2;
   if (context->pane) context->pane->redraw();
   if (context->opened) MarkWatermarkMenu(context);
@@ -708,9 +690,9 @@ void WriteBooklet(BookletWatermarkContext* context, print::Ticket* ticket) {
   ppd_file_t* ppd = PPDGetCurrent();
   if (context->bookletLayout == kBookletOn) {
     (void)PPDSetCurrentChoiceForTicketValue(ppd, ticket, "Duplex", kDuplexShortEdge);
-    WriteIndex(ticket, kPMDuplexingKey, kDuplexShortEdge);
-    WriteIndex(ticket, kFinishingDuplexKey, kDuplexShortEdge);
-    WriteIndex(ticket, kBookletDrawOutlinesKey, context->drawOutlines);
+    WriteTicketIndex(ticket, kClient, kPMDuplexingKey, kDuplexShortEdge);
+    WriteTicketIndex(ticket, kClient, kFinishingDuplexKey, kDuplexShortEdge);
+    WriteTicketIndex(ticket, kClient, kBookletDrawOutlinesKey, context->drawOutlines);
     const cf::Dictionary* written = nullptr;
     if (ticket->getDictionary(kJobLevelStockKey, &written) == noErr) {
       cf::Ref<cf::MutableDictionary> stock = written->mutableCopy();
@@ -722,15 +704,15 @@ void WriteBooklet(BookletWatermarkContext* context, print::Ticket* ticket) {
       (void)ticket->setBoolean(kClient, kBookletForceNewSizeKey,
                                context->newPageSize != kUnsetValue, false);
     }
-    WriteIndex(ticket, kGutterKey, context->gutter);
-    WriteIndex(ticket, kCreepKey, context->creep);
+    WriteTicketIndex(ticket, kClient, kGutterKey, context->gutter);
+    WriteTicketIndex(ticket, kClient, kCreepKey, context->creep);
   }
   (void)PPDSetCurrentChoiceForTicketValue(ppd, ticket, "OBFold", context->fold);
 
   std::int32_t finishing = 0;
   if (context->fold == kBookletFold || context->fold == kBookletFoldStaple) {
     finishing = kFinishingBookletFold;
-  } else if (ReadInt32(ticket, kFinishingOptionsKey, &finishing) &&
+  } else if (ReadTicketInt32(ticket, kFinishingOptionsKey, &finishing) &&
              finishing == kFinishingBookletFold) {
     finishing = 0;
   }
@@ -785,10 +767,9 @@ OSStatus BookletWatermarkSync(print::PMPDEContext panel, print::PMPrintSession s
                               std::uint8_t reinitialize) {
   BookletWatermarkContext* context = Context(panel);
   if (!context || !session) return print::kPMInvalidPrintSession;
-  print::Ticket* ticket = nullptr;
-  OSStatus err = GetTicketFromSession(session, print::kPMPrintSettingsTicketName, &ticket);
-  if (err != noErr) return err;
-  if (!ticket) return print::kPMInvalidTicket;
+  OSStatus err = noErr;
+  print::Ticket* ticket = GetPrintSettingsTicket(session, &err);
+  if (!ticket) return err;
   return reinitialize ? SyncFromTicket(context, ticket) : SyncToTicket(context, ticket);
 }
 
