@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr char kFinishingOptionsKey[] = "com.ombrel.print.FinishingOptions";
 constexpr char kFinishingOffsetKey[] = "com.ombrel.print.FinishingOffset";
 constexpr char kOffsetEnableSubsetKey[] = "com.ombrel.print.FinishingOffsetEnableSubset";
 constexpr char kOffsetPagesPerSubsetKey[] = "com.ombrel.print.FinishingOffsetPagesPerSubset";

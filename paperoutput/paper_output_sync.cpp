@@ -7,6 +7,7 @@
 #include "stock/cover_sync.h"
 #include "stock/separators.h"
 #include "vocabulary/ppd_bridge.h"
+#include "watermark/booklet_dialog.h"
 
 namespace {
 
@@ -14,12 +15,6 @@ constexpr char kPageFormatOrientationKey[] = "com.apple.print.PageFormat.PMOrien
 constexpr char kJobTypeKey[] = "com.ombrel.print.JobType";
 constexpr char kFaxOptionsKey[] = "com.ombrel.print.FaxOptions";
 constexpr char kFaxRecipientListKey[] = "com.ombrel.print.FaxRecipientList";
-constexpr char kBookletDrawOutlinesKey[] = "com.ombrel.print.BookletDrawOutlines";
-constexpr char kBookletForceNewSizeKey[] = "com.ombrel.print.BookletForceNewSize";
-constexpr char kGutterKey[] = "com.ombrel.print.Gutter";
-constexpr char kCreepKey[] = "com.ombrel.print.Creep";
-constexpr char kFinishingDuplexKey[] = "com.ombrel.print.FinishingDuplex";
-constexpr char kPMDuplexingKey[] = "com.apple.print.PrintSettings.PMDuplexing";
 
 // Entries of the job-type dictionary.
 constexpr char kMediaTypeEntry[] = "MediaType";

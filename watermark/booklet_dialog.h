@@ -21,6 +21,17 @@ struct BookletCreationParams {
   std::int32_t creep = 0;          // tenths of a point
 };
 
+// The print settings entries of a booklet, read and written by both panels that open
+// this dialog. A booklet prints two-sided on the short edge, written as both duplex
+// entries, and its fold is a finishing operation.
+inline constexpr char kBookletDrawOutlinesKey[] = "com.ombrel.print.BookletDrawOutlines";
+inline constexpr char kBookletForceNewSizeKey[] = "com.ombrel.print.BookletForceNewSize";
+inline constexpr char kGutterKey[] = "com.ombrel.print.Gutter";
+inline constexpr char kCreepKey[] = "com.ombrel.print.Creep";
+inline constexpr char kFinishingDuplexKey[] = "com.ombrel.print.FinishingDuplex";
+inline constexpr char kPMDuplexingKey[] = "com.apple.print.PrintSettings.PMDuplexing";
+inline constexpr char kFinishingOptionsKey[] = "com.ombrel.print.FinishingOptions";
+
 // The layout and its windows, and the signature of their views.
 inline constexpr char kBookletCreationNib[] = "BookletCreation";
 inline constexpr char kBookletCreationWindow[] = "BookletCreation";

@@ -36,14 +36,6 @@ constexpr OSType kPanelCreator = FourCC("Oshl");
 constexpr char kClient[] = "com.ombrel.printingmanager";
 constexpr std::size_t kPreviewBufferSize = 32768;
 
-constexpr char kBookletDrawOutlinesKey[] = "com.ombrel.print.BookletDrawOutlines";
-constexpr char kBookletForceNewSizeKey[] = "com.ombrel.print.BookletForceNewSize";
-constexpr char kGutterKey[] = "com.ombrel.print.Gutter";
-constexpr char kCreepKey[] = "com.ombrel.print.Creep";
-constexpr char kFinishingDuplexKey[] = "com.ombrel.print.FinishingDuplex";
-constexpr char kPMDuplexingKey[] = "com.apple.print.PrintSettings.PMDuplexing";
-constexpr char kFinishingOptionsKey[] = "com.ombrel.print.FinishingOptions";
-
 constexpr std::int32_t kBookletOn = 1;
 constexpr std::int32_t kBookletOff = 2;
 constexpr std::int32_t kDuplexShortEdge = 3;
