@@ -23,6 +23,7 @@
 #include "shell/view_utilities.h"
 #include "stock/stock_menus.h"
 #include "tests/stock/features_bundle.h"
+#include "tests/stock/watching_user.h"
 #include "tests/vocabulary/ppd_test_support.h"
 #include "toolkit_fixture.h"
 #include "vocabulary/installed_options.h"
@@ -155,30 +156,6 @@ TEST(TabShiftUnits, HalvesGoAwayFromZero) {
   EXPECT_EQ(TabShiftTenthsOfInchFromMillimeters(-2147483647 - 1), -858993459);
 }
 
-// The scripted user, with a look at the window in front before each of its actions.
-class WatchingUser final : public toolkit::EventSource {
- public:
-  WatchingUser(const std::string& script, std::function<void(Window&)> look)
-      : look_(std::move(look)) {
-    std::vector<toolkit::ScriptAction> actions;
-    std::string error;
-    EXPECT_EQ(toolkit::ParseScript(script, "setup.txt", {}, &actions, &error), noErr) << error;
-    user_ = std::make_unique<toolkit::ScriptedUser>("setup.txt", std::move(actions));
-  }
-  OSStatus nextAction(Window& window) override {
-    if (look_) look_(window);
-    return user_->nextAction(window);
-  }
-  OSStatus answerAlert(const toolkit::AlertRecord& alert, int* button) override {
-    return user_->answerAlert(alert, button);
-  }
-  const toolkit::ScriptedUser& user() const { return *user_; }
-
- private:
-  std::unique_ptr<toolkit::ScriptedUser> user_;
-  std::function<void(Window&)> look_;
-};
-
 // The current printer, its installed options, and the locale put back afterwards.
 class SetupFixture : public ToolkitTest {
  protected:
@@ -205,7 +182,9 @@ class SetupFixture : public ToolkitTest {
   // each action. Every action must be used and none may fail.
   void Play(const std::string& script, const std::function<OSStatus()>& run,
             std::function<void(Window&)> look = nullptr) {
-    user_ = std::make_unique<WatchingUser>(script, std::move(look));
+    user_ = std::make_unique<WatchingUser>(script, "setup.txt", [look](Window& w, int) {
+      if (look) look(w);
+    });
     toolkit::Application::Get().setEventSource(user_.get());
     EXPECT_EQ(run(), noErr);
     EXPECT_TRUE(user_->user().done()) << "actions left over";
