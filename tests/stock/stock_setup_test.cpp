@@ -156,6 +156,13 @@ TEST(TabShiftUnits, HalvesGoAwayFromZero) {
   EXPECT_EQ(TabShiftTenthsOfInchFromMillimeters(-2147483647 - 1), -858993459);
 }
 
+// The view with the identifier in the window; a test failure when there is none.
+View* Find(Window& w, OSType signature, std::int32_t id) {
+  View* v = nullptr;
+  EXPECT_EQ(toolkit::FindViewByID(&w, {signature, id}, &v), noErr) << id;
+  return v;
+}
+
 // The current printer, its installed options, and the locale put back afterwards.
 class SetupFixture : public ToolkitTest {
  protected:
@@ -190,11 +197,6 @@ class SetupFixture : public ToolkitTest {
     EXPECT_TRUE(user_->user().done()) << "actions left over";
     EXPECT_EQ(user_->user().failure(), "");
     toolkit::Application::Get().setEventSource(nullptr);
-  }
-  static View* Find(Window& w, OSType signature, std::int32_t id) {
-    View* v = nullptr;
-    EXPECT_EQ(toolkit::FindViewByID(&w, {signature, id}, &v), noErr) << id;
-    return v;
   }
   static std::string Shown(const View* popup) {
     if (!popup || !popup->menu() || popup->value() < 1) return "(none)";
@@ -494,11 +496,7 @@ struct TabLook {
 };
 
 TabLook LookAtTab(Window& w) {
-  auto view = [&](std::int32_t id) {
-    View* v = nullptr;
-    EXPECT_EQ(toolkit::FindViewByID(&w, {kTabStockSignature, id}, &v), noErr) << id;
-    return v;
-  };
+  auto view = [&](std::int32_t id) { return Find(w, kTabStockSignature, id); };
   TabLook look;
   View* popup = view(kTabShiftPopupID);
   look.shift = popup->menu()->itemText(static_cast<std::uint16_t>(popup->value()));
@@ -658,11 +656,7 @@ struct AdvancedLook {
 };
 
 AdvancedLook LookAtAdvanced(Window& w) {
-  auto view = [&](std::int32_t id) {
-    View* v = nullptr;
-    EXPECT_EQ(toolkit::FindViewByID(&w, {kAdvancedStockSignature, id}, &v), noErr) << id;
-    return v;
-  };
+  auto view = [&](std::int32_t id) { return Find(w, kAdvancedStockSignature, id); };
   AdvancedLook look;
   auto shown = [](const View* p) {
     return p->menu() && p->value() >= 1 && p->value() <= p->menu()->count()
@@ -1045,8 +1039,7 @@ TEST(StockSetupLayouts, HoldEveryViewTheDialogsUse) {
     toolkit::DisposeLayoutReference(&layout);
     for (std::int32_t id = c.first; id <= c.last; ++id) {
       if (c.signature == kAdvancedStockSignature && id == 8) continue;  // not used
-      View* v = nullptr;
-      EXPECT_EQ(toolkit::FindViewByID(w, {c.signature, id}, &v), noErr) << id;
+      (void)Find(*w, c.signature, id);
     }
     toolkit::DisposeWindow(w);
   }
