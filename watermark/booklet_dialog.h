@@ -21,6 +21,31 @@ struct BookletCreationParams {
   std::int32_t creep = 0;          // tenths of a point
 };
 
+// The booklet fields of a panel that opens this dialog (a record with int32 fold,
+// bookletLayout, drawOutlines, newPageSize, gutter and creep) as the dialog's parameters
+// with the bundle, and the parameters back into those fields.
+template <class Fields>
+BookletCreationParams BookletParamsFrom(const cf::Bundle* bundle, const Fields& fields) {
+  BookletCreationParams params;
+  params.bundle = bundle;
+  params.fold = fields.fold;
+  params.bookletLayout = fields.bookletLayout;
+  params.drawOutlines = fields.drawOutlines;
+  params.newPageSize = fields.newPageSize;
+  params.gutter = fields.gutter;
+  params.creep = fields.creep;
+  return params;
+}
+template <class Fields>
+void TakeBookletParams(const BookletCreationParams& params, Fields* fields) {
+  fields->fold = params.fold;
+  fields->bookletLayout = params.bookletLayout;
+  fields->drawOutlines = params.drawOutlines;
+  fields->newPageSize = params.newPageSize;
+  fields->gutter = params.gutter;
+  fields->creep = params.creep;
+}
+
 // The print settings entries of a booklet, read and written by both panels that open
 // this dialog. A booklet prints two-sided on the short edge, written as both duplex
 // entries, and its fold is a finishing operation.

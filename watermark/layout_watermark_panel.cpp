@@ -342,15 +342,7 @@ OSStatus ConvertFontNamed(std::string_view watermark) {
 // ---- The booklet controls and the preview
 
 BookletCreationParams BookletParams(const BookletWatermarkContext* context) {
-  BookletCreationParams params;
-  params.bundle = context->bundle;
-  params.fold = context->fold;
-  params.bookletLayout = context->bookletLayout;
-  params.drawOutlines = context->drawOutlines;
-  params.newPageSize = context->newPageSize;
-  params.gutter = context->gutter;
-  params.creep = context->creep;
-  return params;
+  return BookletParamsFrom(context->bundle, *context);
 }
 
 void ShowBookletState(BookletWatermarkContext* context) {
@@ -539,12 +531,7 @@ OSStatus ControlHitHandler(toolkit::EventHandlerCallRef, toolkit::Event* event, 
   } else if (hit == context->bookletOptionsButton) {
     BookletCreationParams params = BookletParams(context);
     (void)RunModalBookletOptionsDialog(&params);
-    context->fold = params.fold;
-    context->bookletLayout = params.bookletLayout;
-    context->drawOutlines = params.drawOutlines;
-    context->newPageSize = params.newPageSize;
-    context->gutter = params.gutter;
-    context->creep = params.creep;
+    TakeBookletParams(params, context);
     ShowBookletState(context);
     if (context->pane) context->pane->redraw();
   }
