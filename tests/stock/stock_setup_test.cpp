@@ -178,13 +178,7 @@ class SetupFixture : public ToolkitTest {
     PPDCloseCurrent();
     ToolkitTest::TearDown();
   }
-  void UsePrinter(const std::string& path) {
-    PPDCloseCurrent();
-    UnloadInstallableOptions();
-    session_.setPrinter(path);
-    ASSERT_NE(PPDGetCurrent(), nullptr) << path;
-    (void)LoadInstallableOptions(PPDGetCurrent(), InstalledFeatures);
-  }
+  void UsePrinter(const std::string& path) { ::UsePrinter(session_, path); }
   // Plays script into whatever the dialog run opens; look sees the front window before
   // each action. Every action must be used and none may fail.
   void Play(const std::string& script, const std::function<OSStatus()>& run,

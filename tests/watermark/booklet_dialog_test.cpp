@@ -45,13 +45,7 @@ class BookletDialog : public ToolkitTest {
     PPDCloseCurrent();
     ToolkitTest::TearDown();
   }
-  void UsePrinter(const char* name) {
-    UnloadInstallableOptions();
-    PPDCloseCurrent();
-    session_.setPrinter(ppd_testing::SamplePPD(name));
-    ASSERT_NE(PPDGetCurrent(), nullptr);
-    (void)LoadInstallableOptions(PPDGetCurrent(), InstalledFeatures);
-  }
+  void UsePrinter(const char* name) { ::UsePrinter(session_, ppd_testing::SamplePPD(name)); }
   static BookletCreationParams Params() {
     BookletCreationParams p;
     p.bundle = FeaturesBundle();
