@@ -74,14 +74,7 @@ OSStatus DefaultButtonHit(AccountingContext* context) {
 
 // The codes in the fields before a change of system or of prompt, so they come back.
 void KeepTypedCodes(AccountingContext* context) {
-  if (context->promptEveryJob != 0) return;
-  AccountingControls& c = context->controls;
-  for (int i = 0; i < kAccountingCodeCount; ++i) {
-    if (!c.fields[i] || !AccountingSystemUsesCode(context->system, static_cast<AccountingCode>(i)))
-      continue;
-    context->codes[i].text = c.fields[i]->text();
-    context->codes[i].held = true;
-  }
+  if (context->promptEveryJob == 0) HoldTypedCodes(context);
 }
 
 OSStatus ControlHit(AccountingContext* context, toolkit::View* control) {

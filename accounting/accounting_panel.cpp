@@ -303,6 +303,11 @@ void ReadAccountingControls(AccountingContext* context) {
   }
   // Only the codes the system sends: the fields of the others were emptied for the
   // system shown, and what the user typed for them before stays in the context.
+  HoldTypedCodes(context);
+}
+
+void HoldTypedCodes(AccountingContext* context) {
+  AccountingControls& c = context->controls;
   for (int i = 0; i < kAccountingCodeCount; ++i) {
     if (!c.fields[i] || !AccountingSystemUsesCode(context->system, static_cast<AccountingCode>(i)))
       continue;
