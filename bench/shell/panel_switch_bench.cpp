@@ -44,8 +44,7 @@ void BM_ShellPanelSwitch(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  dialog.session.setCurrentPrinter({"bench", bench_shell::kFullPrinter});
-  print::Ticket* ticket = dialog.session.ticket(print::kPMPrintSettingsTicketName);
+  print::Ticket* ticket = dialog.settings();
   auto keywords = cf::MutableDictionary::Create();
   for (int i = 0; i < state.range(0); ++i)
     keywords->set("OBBench" + std::to_string(i), cf::String::Create("Choice").get());
@@ -86,34 +85,15 @@ BENCHMARK(BM_ShellPanelSwitch)
 void BM_DialogOpen(benchmark::State& state) {
   Clock::duration opening{}, libcups{};
   for (auto _ : state) {
-    print::Session session;
-    session.setCurrentPrinter({"bench", bench_shell::kFullPrinter});
-    auto window = std::make_unique<bench_shell::DialogWindow>();
+    auto dialog = std::make_unique<bench_shell::ShellDialog>();
 
     auto start = Clock::now();
     std::string error;
-    auto plugin =
-        host::LoadPlugIn(std::string(OMBREL_PLUGIN_DIR) + "/ombrelfeatures.plugin", &error);
-    const print::PlugInIntfVTable* shell = plugin ? plugin->interface()->vtable : nullptr;
-    print::PMPDEContext context = nullptr;
-    OSType creator = 0;
-    const cf::String* kind = nullptr;
-    const cf::String* title = nullptr;
-    std::uint32_t maxH = 0, maxV = 0;
-    print::PMPDEFlags flags = 0;
-    const bool opened =
-        shell && shell->Prologue(&context, &creator, &kind, &title, &maxH, &maxV) == noErr &&
-        shell->Initialize(context, &flags, nullptr, window->pane, &session) == noErr &&
-        shell->Open(context) == noErr;
+    const bool loaded = dialog->load(&error);
+    const bool opened = loaded && dialog->start(/*sync=*/false);
     opening += Clock::now() - start;
-    if (!opened) state.SkipWithError(plugin ? "the shell did not open" : error.c_str());
-    cf::Release(title);
-    if (shell && context) {
-      (void)shell->Close(context);
-      (void)shell->Terminate(context, noErr);
-    }
-    plugin.reset();
-    window.reset();
+    if (!opened) state.SkipWithError(loaded ? "the shell did not open" : error.c_str());
+    dialog.reset();
 
     start = Clock::now();
     ppd_file_t* ppd = ppdOpenFile(bench_shell::kFullPrinter.c_str());

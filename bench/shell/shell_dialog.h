@@ -31,15 +31,23 @@ struct DialogWindow {
   DialogWindow& operator=(const DialogWindow&) = delete;
 };
 
-// The shell of the shipped bundle, loaded by load() and started by start(); finish()
-// (or the destructor) closes and terminates a started shell, then lets the bundle and the
-// window go.
+// The shell of the shipped bundle in a dialog on the printer, loaded by load() and started
+// by start(); finish() (or the destructor) closes and terminates a started shell, then
+// lets the bundle and the window go.
 class ShellDialog {
  public:
   print::Session session;
   print::PMPDEContext context = nullptr;
 
+  explicit ShellDialog(const std::string& printer = kFullPrinter)
+      : window_(std::make_unique<DialogWindow>()) {
+    session.setCurrentPrinter({"bench", printer});
+  }
   ~ShellDialog() { finish(); }
+  ShellDialog(const ShellDialog&) = delete;
+  ShellDialog& operator=(const ShellDialog&) = delete;
+
+  print::Ticket* settings() { return session.ticket(print::kPMPrintSettingsTicketName); }
 
   // Loads the bundle; false, with *error saying why, when it cannot be loaded.
   bool load(std::string* error) {
@@ -48,11 +56,11 @@ class ShellDialog {
   }
   const print::PlugInIntfVTable* shell() const { return plugin_->interface()->vtable; }
 
-  // The window, then the shell's Prologue, Initialize and (with sync) a Sync from the
-  // ticket, its first Open and a Sync to the ticket, as the dialog runs them; without
-  // sync, Initialize and Open. False when any of these fails.
+  // The shell's Prologue, Initialize and (with sync) a Sync from the ticket, its first
+  // Open and a Sync to the ticket, as the dialog runs them; without sync, Initialize and
+  // Open. False when any of these fails.
   bool start(bool sync) {
-    window_ = std::make_unique<DialogWindow>();
+    if (!plugin_) return false;
     OSType creator = 0;
     const cf::String* kind = nullptr;
     const cf::String* title = nullptr;

@@ -64,8 +64,7 @@ void BM_SwitchAwayFromWatermarkPanel(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  dialog.session.setCurrentPrinter({"bench", bench_shell::kFullPrinter});
-  print::Ticket* ticket = dialog.session.ticket(print::kPMPrintSettingsTicketName);
+  print::Ticket* ticket = dialog.settings();
   if (!dialog.start(/*sync=*/false)) {
     state.SkipWithError("the shell did not start on the sample printer");
     return;
