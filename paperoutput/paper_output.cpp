@@ -349,12 +349,8 @@ bool JobTypeHasSetup(std::int32_t jobType) {
 }
 
 void UpdateSetupButton(PaperOutputContext* context) {
-  toolkit::View* setup = context->controls.setupButton;
-  if (!setup) return;
-  if (JobTypeHasSetup(context->jobType))
-    setup->enable();
-  else
-    setup->disable();
+  SetViewEnabled(context->controls.setupButton, JobTypeHasSetup(context->jobType),
+                 /*redraw=*/false);
 }
 
 void ShowPaperSummary(PaperOutputContext* context) {

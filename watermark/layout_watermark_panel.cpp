@@ -350,10 +350,8 @@ void ShowBookletState(BookletWatermarkContext* context) {
     SetPopupButtonToTicketValue(context->bookletLayoutPopup, context->bookletLayout);
   if (context->pageBordersPopup) {
     SetPopupButtonToTicketValue(context->pageBordersPopup, context->drawOutlines);
-    if (context->bookletLayout == kBookletOff)
-      context->pageBordersPopup->disable();
-    else
-      context->pageBordersPopup->enable();
+    SetViewEnabled(context->pageBordersPopup, context->bookletLayout != kBookletOff,
+                   /*redraw=*/false);
   }
   if (context->bookletPicture) context->bookletPicture->redraw();
 }
