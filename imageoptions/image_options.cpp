@@ -30,15 +30,6 @@ toolkit::View* Find(toolkit::View* pane, std::int32_t id) {
   return pane ? pane->findByID({kImageOptionsSignature, id}) : nullptr;
 }
 
-// The view goes with what it holds, through a window of its own.
-void DestroyView(toolkit::View* view) {
-  if (!view) return;
-  toolkit::Window* scratch =
-      toolkit::CreateNewWindow("", "", toolkit::WindowClass::kDocument, view->bounds());
-  if (toolkit::EmbedView(view, scratch->content()) != noErr) view->hide();
-  toolkit::DisposeWindow(scratch);
-}
-
 // ---- The state and the controls
 
 void TakeState(ImageOptionsContext* context) {
@@ -220,7 +211,7 @@ void BuildLightenDarken(ImageOptionsContext* context) {
   if (c.lightenDarkenArrows) (void)CreateSpinControl(c.lightenDarkenArrows);
   if (c.lightenDarkenPicture) (void)InitializeIcon(c.lightenDarkenPicture);
   // The printer's default is a row of the lighten/darken range here, not a box of its own.
-  DestroyView(Find(context->pane, kLightenDarkenDefaultBoxID));
+  DisposeViewAndContents(Find(context->pane, kLightenDarkenDefaultBoxID));
 }
 
 void BuildInvertImage(ImageOptionsContext* context, toolkit::Window* templateWindow) {
@@ -234,7 +225,7 @@ void BuildInvertImage(ImageOptionsContext* context, toolkit::Window* templateWin
       bounds.y = placeholder->bounds().y;
       c.mirrorBox->setBounds(bounds);
     }
-    DestroyView(placeholder);
+    DisposeViewAndContents(placeholder);
   }
   SetLocalizedControlTitle(context->bundle, "Mirror Image Title", c.mirrorBox);
 }

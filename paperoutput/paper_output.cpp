@@ -41,16 +41,6 @@ toolkit::View* Find(toolkit::View* pane, std::int32_t id) {
   return pane ? pane->findByID({kPaperOutputSignature, id}) : nullptr;
 }
 
-// The view goes with everything it holds: moved into a window of its own, which then
-// goes. Its handlers go with it.
-void DestroyView(toolkit::View* view) {
-  if (!view) return;
-  toolkit::Window* scratch =
-      toolkit::CreateNewWindow("", "", toolkit::WindowClass::kDocument, view->bounds());
-  if (toolkit::EmbedView(view, scratch->content()) != noErr) view->hide();
-  toolkit::DisposeWindow(scratch);
-}
-
 // A read-only summary view at bounds inside the pane, as Open makes them again.
 toolkit::View* CreateSummaryView(PaperOutputContext* context, const toolkit::Rect& bounds,
                                  std::int32_t id) {
@@ -59,7 +49,7 @@ toolkit::View* CreateSummaryView(PaperOutputContext* context, const toolkit::Rec
   toolkit::View* view = nullptr;
   if (CreateYASTControl(pane->window(), bounds, &view) != noErr) return nullptr;
   if (toolkit::EmbedView(view, pane) != noErr) {
-    DestroyView(view);
+    DisposeViewAndContents(view);
     return nullptr;
   }
   view->setControlID({kPaperOutputSignature, id});
@@ -304,11 +294,11 @@ OSStatus PaperOutputClose(print::PMPDEContext panel) {
   context->stockMenuBinding.summaryControl = nullptr;
   if (c.paperSummary) {
     context->paperSummaryBounds = c.paperSummary->bounds();
-    DestroyView(std::exchange(c.paperSummary, nullptr));
+    DisposeViewAndContents(std::exchange(c.paperSummary, nullptr));
   }
   if (c.finishingSummary) {
     context->finishingSummaryBounds = c.finishingSummary->bounds();
-    DestroyView(std::exchange(c.finishingSummary, nullptr));
+    DisposeViewAndContents(std::exchange(c.finishingSummary, nullptr));
   }
   return noErr;
 }

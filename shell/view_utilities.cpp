@@ -102,3 +102,11 @@ OSStatus LoadWindowFromLayout(const cf::Bundle* bundle, std::string_view layoutN
     return err;
   return toolkit::CreateWindowFromLayout(*layout, windowName, window);
 }
+
+void DisposeViewAndContents(toolkit::View* view) {
+  if (!view) return;
+  toolkit::Window* scratch =
+      toolkit::CreateNewWindow("", "", toolkit::WindowClass::kDocument, view->bounds());
+  if (toolkit::EmbedView(view, scratch->content()) != noErr) view->hide();
+  toolkit::DisposeWindow(scratch);
+}

@@ -61,3 +61,8 @@ bool IsControlOn(const toolkit::View* control);
 // caller disposes the window.
 [[nodiscard]] OSStatus LoadWindowFromLayout(const cf::Bundle* bundle, std::string_view layoutName,
                                             std::string_view windowName, toolkit::Window** window);
+
+// The view goes with everything it holds, and their handlers with them: it is moved into a
+// window of its own, which is disposed; a view that cannot be moved is only hidden. A null
+// view does nothing.
+void DisposeViewAndContents(toolkit::View* view);
