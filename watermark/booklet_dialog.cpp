@@ -15,11 +15,6 @@
 
 namespace {
 
-constexpr std::int32_t kNoFold = 1;
-constexpr std::int32_t kBookletFold = 43;
-constexpr std::int32_t kBookletFoldStaple = 53;
-constexpr std::int32_t kLayoutOn = 1;
-constexpr std::int32_t kLayoutOff = 2;
 constexpr std::int32_t kOutlinesDrawn = 2;
 constexpr std::int32_t kOutlinesNone = 1;
 
@@ -46,7 +41,7 @@ struct BookletDialogContext {
   toolkit::EventHandlerRef pictureHandler = 0;
 };
 
-constexpr std::int32_t kFoldValues[3] = {kNoFold, kBookletFold, kBookletFoldStaple};
+constexpr std::int32_t kFoldValues[3] = {kBookletNoFold, kBookletFold, kBookletFoldStaple};
 
 toolkit::View* FindView(toolkit::Window* window, std::int32_t id) {
   return FindViewInWindow(window, {kBookletSignature, id});
@@ -56,14 +51,14 @@ void ParamsToControls(BookletDialogContext& c) {
   const BookletCreationParams& p = c.params;
   const int fold = p.fold == kBookletFoldStaple ? 2 : p.fold == kBookletFold ? 1 : 0;
   for (int i = 0; i < 3; ++i) SetControlOn(c.foldRadios[i], i == fold);
-  SetControlOn(c.layoutOff, p.bookletLayout == kLayoutOff);
-  SetControlOn(c.layoutOn, p.bookletLayout == kLayoutOn);
+  SetControlOn(c.layoutOff, p.bookletLayout == kBookletOff);
+  SetControlOn(c.layoutOn, p.bookletLayout == kBookletOn);
   SetControlOn(c.outlines, p.drawOutlines == kOutlinesDrawn);
   if (c.size) SetPopupButtonToTicketValue(c.size, p.newPageSize);
   if (c.gutter) (void)SetSpinControlValue(c.gutter, p.gutter);
   if (c.creep) (void)SetSpinControlValue(c.creep, p.creep);
   // Without booklet layout its settings are kept, not offered.
-  const bool layout = p.bookletLayout == kLayoutOn;
+  const bool layout = p.bookletLayout == kBookletOn;
   for (toolkit::View* v : {c.outlines, c.sizeLabel, c.size, c.gutterLabel, c.gutter, c.gutterField,
                            c.creepLabel, c.creep, c.creepField})
     SetViewEnabled(v, layout);
@@ -73,14 +68,14 @@ void ParamsToControls(BookletDialogContext& c) {
 void ControlsToParams(BookletDialogContext& c) {
   BookletCreationParams& p = c.params;
   if (c.foldRadios[0] || c.foldRadios[1] || c.foldRadios[2]) {
-    p.fold = kNoFold;
+    p.fold = kBookletNoFold;
     for (int i = 0; i < 3; ++i)
       if (IsControlOn(c.foldRadios[i])) p.fold = kFoldValues[i];
   }
   if (IsControlOn(c.layoutOff))
-    p.bookletLayout = kLayoutOff;
+    p.bookletLayout = kBookletOff;
   else if (IsControlOn(c.layoutOn))
-    p.bookletLayout = kLayoutOn;
+    p.bookletLayout = kBookletOn;
   if (c.outlines) p.drawOutlines = IsControlOn(c.outlines) ? kOutlinesDrawn : kOutlinesNone;
   if (c.size && c.size->menu() && c.size->menu()->count() > 0)
     p.newPageSize = GetPopupButtonTicketValue(c.size);
@@ -257,7 +252,7 @@ OSStatus RunModalBookletOptionsDialog(BookletCreationParams* params) {
 std::string BookletPictureName(const BookletCreationParams& params) {
   // Outlines are drawn only for 2; the panel's first value, 0, means none as 1 does.
   const bool outlines = params.drawOutlines == kOutlinesDrawn;
-  const bool layout = params.bookletLayout == kLayoutOn;
+  const bool layout = params.bookletLayout == kBookletOn;
   const char* fold = params.fold == kBookletFold         ? "Fold"
                      : params.fold == kBookletFoldStaple ? "Fold-Staple"
                                                          : nullptr;

@@ -21,6 +21,13 @@ struct BookletCreationParams {
   std::int32_t creep = 0;          // tenths of a point
 };
 
+// The values of a booklet's fold and of its layout.
+inline constexpr std::int32_t kBookletNoFold = 1;
+inline constexpr std::int32_t kBookletFold = 43;
+inline constexpr std::int32_t kBookletFoldStaple = 53;
+inline constexpr std::int32_t kBookletOn = 1;
+inline constexpr std::int32_t kBookletOff = 2;
+
 // The booklet fields of a panel that opens this dialog (a record with int32 fold,
 // bookletLayout, drawOutlines, newPageSize, gutter and creep) as the dialog's parameters
 // with the bundle, and the parameters back into those fields.

@@ -36,11 +36,7 @@ constexpr OSType kPanelCreator = FourCC("Oshl");
 constexpr char kClient[] = "com.ombrel.printingmanager";
 constexpr std::size_t kPreviewBufferSize = 32768;
 
-constexpr std::int32_t kBookletOn = 1;
-constexpr std::int32_t kBookletOff = 2;
 constexpr std::int32_t kDuplexShortEdge = 3;
-constexpr std::int32_t kBookletFold = 43;
-constexpr std::int32_t kBookletFoldStaple = 53;
 // The finishing model's value of a booklet fold.
 constexpr std::int32_t kFinishingBookletFold = 24;
 constexpr std::int32_t kNoWatermarkItem = 1;
