@@ -116,10 +116,7 @@ void ReadBooklet(PaperOutputContext* context, const print::Ticket* ticket) {
   }
   context->bookletLayout = 1;
   (void)ReadTicketInt32(ticket, kBookletDrawOutlinesKey, &context->drawOutlines);
-  const cf::Dictionary* stock = nullptr;
-  if (ReadTicketTrue(ticket, kBookletForceNewSizeKey) &&
-      ticket->getDictionary(kJobLevelStockKey, &stock) == noErr)
-    (void)GetCFIndexFromCFDictionary(stock, kStockSizeKey, &context->newPageSize);
+  (void)ReadBookletNewPageSize(ticket, &context->newPageSize);
   if (!ReadTicketInt32(ticket, kGutterKey, &context->gutter)) context->gutter = kDefaultGutter;
   if (!ReadTicketInt32(ticket, kCreepKey, &context->creep)) context->creep = kDefaultCreep;
 }

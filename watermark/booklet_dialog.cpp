@@ -9,6 +9,7 @@
 #include "platform/toolkit/view.h"
 #include "shell/ticket_access.h"
 #include "shell/view_utilities.h"
+#include "stock/stock.h"
 #include "stock/stock_menus.h"
 #include "vocabulary/installed_options.h"
 #include "vocabulary/localization.h"
@@ -261,4 +262,11 @@ std::string BookletPictureName(const BookletCreationParams& params) {
   if (fold) name += std::string("-") + fold;
   if (outlines) name += "-Outlines";
   return name + ".gif";
+}
+
+bool ReadBookletNewPageSize(const print::Ticket* ticket, std::int32_t* size) {
+  const cf::Dictionary* stock = nullptr;
+  return ReadTicketTrue(ticket, kBookletForceNewSizeKey) &&
+         ticket->getDictionary(kJobLevelStockKey, &stock) == noErr &&
+         GetCFIndexFromCFDictionary(stock, kStockSizeKey, size);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/cf/bundle.h"
+#include "platform/print/ticket.h"
 #include "platform/toolkit/types.h"
 
 // The booklet parameters, passed in and out.
@@ -110,3 +111,7 @@ inline constexpr OSStatus kBookletDialogCancelled = -1;
 
 // The picture of the parameters.
 std::string BookletPictureName(const BookletCreationParams& params);
+
+// The booklet's new page size from the ticket: the job-level stock's size when the ticket
+// says the booklet forces one. False, with *size kept, otherwise.
+bool ReadBookletNewPageSize(const print::Ticket* ticket, std::int32_t* size);

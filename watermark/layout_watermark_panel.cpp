@@ -627,10 +627,7 @@ OSStatus SyncFromTicket(BookletWatermarkContext* context, print::Ticket* ticket)
       context->drawOutlines = 1;
     if (!ReadTicketInt32(ticket, kGutterKey, &context->gutter)) context->gutter = 24;
     if (!ReadTicketInt32(ticket, kCreepKey, &context->creep)) context->creep = 0;
-    const cf::Dictionary* stock = nullptr;
-    if (ReadTicketTrue(ticket, kBookletForceNewSizeKey) &&
-        ticket->getDictionary(kJobLevelStockKey, &stock) == noErr)
-      (void)GetCFIndexFromCFDictionary(stock, kStockSizeKey, &context->newPageSize);
+    (void)ReadBookletNewPageSize(ticket, &context->newPageSize);
   }
   ShowBookletState(context);
 
