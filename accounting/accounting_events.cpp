@@ -2,7 +2,6 @@
 #include "accounting/accounting_private.h"
 #include "controls/input_limit.h"
 #include "platform/system/host_facts.h"
-#include "platform/toolkit/layout.h"
 #include "platform/toolkit/modal.h"
 #include "shell/view_utilities.h"
 #include "vocabulary/localization.h"
@@ -75,14 +74,7 @@ OSStatus DefaultButtonHit(AccountingContext* context) {
 
 // The codes in the fields before a change of system or of prompt, so they come back.
 void KeepTypedCodes(AccountingContext* context) {
-  if (context->promptEveryJob != 0) return;
-  AccountingControls& c = context->controls;
-  for (int i = 0; i < kAccountingCodeCount; ++i) {
-    if (!c.fields[i] || !AccountingSystemUsesCode(context->system, static_cast<AccountingCode>(i)))
-      continue;
-    context->codes[i].text = c.fields[i]->text();
-    context->codes[i].held = true;
-  }
+  if (context->promptEveryJob == 0) HoldTypedCodes(context);
 }
 
 OSStatus ControlHit(AccountingContext* context, toolkit::View* control) {
@@ -177,14 +169,9 @@ bool ValidateAccountingCodes(AccountingContext* context) {
 void RunModalAccountingPrompt(AccountingContext* panel) {
   panel->dialogResult = kPromptCancel;
   const char* name = AccountingPromptWindowName(panel->system);
-  toolkit::LayoutRef layout;
   toolkit::Window* window = nullptr;
-  if (!name ||
-      toolkit::CreateLayoutReferenceWithBundle(panel->bundle, kAccountingLayout, &layout) !=
-          noErr ||
-      toolkit::CreateWindowFromLayout(*layout, name, &window) != noErr)
+  if (!name || LoadWindowFromLayout(panel->bundle, kAccountingLayout, name, &window) != noErr)
     return;
-  toolkit::DisposeLayoutReference(&layout);
 
   AccountingContext prompt;
   prompt.bundle = panel->bundle;

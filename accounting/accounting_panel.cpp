@@ -3,7 +3,6 @@
 
 #include "accounting/accounting_private.h"
 #include "controls/input_limit.h"
-#include "platform/toolkit/layout.h"
 #include "shell/plugin_frame.h"
 #include "shell/ticket_access.h"
 #include "shell/view_utilities.h"
@@ -35,14 +34,6 @@ const cf::String* Kind() {
 
 toolkit::View* Find(toolkit::View* container, std::int32_t id) {
   return container ? container->findByID({kAccountingSignature, id}) : nullptr;
-}
-
-void SetEnabled(toolkit::View* view, bool enabled) {
-  if (!view) return;
-  if (enabled)
-    view->enable();
-  else
-    view->disable();
 }
 
 void SetShown(toolkit::View* view, bool shown) {
@@ -134,10 +125,9 @@ OSStatus AccountingSync(print::PMPDEContext context, print::PMPrintSession sessi
                         std::uint8_t reinitialize) {
   AccountingContext* panel = Context(context);
   if (!panel || !session) return print::kPMInvalidPrintSession;
-  print::Ticket* ticket = nullptr;
-  if (OSStatus err = GetTicketFromSession(session, print::kPMPrintSettingsTicketName, &ticket))
-    return err;
-  if (!ticket) return print::kPMInvalidTicket;
+  OSStatus err = noErr;
+  print::Ticket* ticket = GetPrintSettingsTicket(session, &err);
+  if (!ticket) return err;
   if (reinitialize) {
     ReadAccountingTicket(panel, *ticket);
     FillAccountingControls(panel);
@@ -162,12 +152,9 @@ OSStatus AccountingOpen(print::PMPDEContext context) {
   AccountingContext* panel = Context(context);
   if (!panel) return kAccountingContextErr;
   if (panel->opened) return result;
-  toolkit::LayoutRef layout;
-  if (OSStatus err =
-          toolkit::CreateLayoutReferenceWithBundle(panel->bundle, kAccountingLayout, &layout))
-    return err;
   toolkit::Window* templateWindow = nullptr;
-  if (OSStatus err = toolkit::CreateWindowFromLayout(*layout, kPanelWindow, &templateWindow))
+  if (OSStatus err =
+          LoadWindowFromLayout(panel->bundle, kAccountingLayout, kPanelWindow, &templateWindow))
     return err;
   toolkit::View* view = nullptr;
   OSStatus err = toolkit::FindViewByID(templateWindow, {kAccountingSignature, kPanelViewID}, &view);
@@ -316,6 +303,11 @@ void ReadAccountingControls(AccountingContext* context) {
   }
   // Only the codes the system sends: the fields of the others were emptied for the
   // system shown, and what the user typed for them before stays in the context.
+  HoldTypedCodes(context);
+}
+
+void HoldTypedCodes(AccountingContext* context) {
+  AccountingControls& c = context->controls;
   for (int i = 0; i < kAccountingCodeCount; ++i) {
     if (!c.fields[i] || !AccountingSystemUsesCode(context->system, static_cast<AccountingCode>(i)))
       continue;
@@ -338,10 +330,10 @@ void ApplyAccountingEnabling(AccountingContext* context) {
       const int id = code == kUserPasscodeCode ? kUserIDCode : kBillingIDCode;
       enabled = enabled && context->codes[id].state == kEventInputLongEnough;
     }
-    SetEnabled(c.labels[i], enabled);
-    SetEnabled(c.fields[i], enabled);
+    SetViewEnabled(c.labels[i], enabled, /*redraw=*/false);
+    SetViewEnabled(c.fields[i], enabled, /*redraw=*/false);
   }
   const bool masks = !none && context->promptEveryJob != 0;
-  SetEnabled(c.maskUser, masks);
-  SetEnabled(c.maskAccount, masks);
+  SetViewEnabled(c.maskUser, masks, /*redraw=*/false);
+  SetViewEnabled(c.maskAccount, masks, /*redraw=*/false);
 }

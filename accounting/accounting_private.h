@@ -103,6 +103,9 @@ void FillAccountingControls(AccountingContext* context);
 // Reads the controls into the context: the system, the prompt flag, then the mask flags
 // (prompt on) or the codes the system sends (prompt off, or the prompt dialog).
 void ReadAccountingControls(AccountingContext* context);
+// Holds the text of each field of a code the context's system sends in the context, so it
+// comes back when the fields are emptied or refilled for another system or prompt.
+void HoldTypedCodes(AccountingContext* context);
 // Enables, shows and hides the controls for the context's state.
 void ApplyAccountingEnabling(AccountingContext* context);
 // Checks the codes in the fields, with an alert for the first fault. True when they

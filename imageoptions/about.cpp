@@ -6,8 +6,8 @@
 #include "controls/image_import.h"
 #include "platform/cf/format.h"
 #include "platform/system/open_url.h"
-#include "platform/toolkit/layout.h"
 #include "platform/toolkit/modal.h"
+#include "shell/view_utilities.h"
 #include "vocabulary/installed_options.h"
 #include "vocabulary/localization.h"
 
@@ -17,8 +17,7 @@ constexpr char kMakerLogo[] = "Ombrel_Corporate_Logo.gif";
 constexpr char kSuiteLogo[] = "Ombrel_Lumwick_Logo.gif";
 
 toolkit::View* Find(toolkit::Window* window, std::int32_t id) {
-  toolkit::View* view = nullptr;
-  return toolkit::FindViewByID(window, {kAboutSignature, id}, &view) == noErr ? view : nullptr;
+  return FindViewInWindow(window, {kAboutSignature, id});
 }
 
 // A string of the Info.plist, or empty.
@@ -156,10 +155,7 @@ void RunModalAboutDialog(const cf::Bundle* bundle) {
   AboutContext context;
   context.bundle = bundle;
   context.deviceFilename = CopyDeviceMimicFilename();
-  toolkit::LayoutRef layout;
-  if (toolkit::CreateLayoutReferenceWithBundle(bundle, kAboutLayout, &layout) != noErr ||
-      toolkit::CreateWindowFromLayout(*layout, kAboutWindow, &context.window) != noErr)
-    return;
+  if (LoadWindowFromLayout(bundle, kAboutLayout, kAboutWindow, &context.window) != noErr) return;
   FillViews(&context);
   (void)toolkit::InstallEventHandler(context.window, AboutEventHandler,
                                      {{toolkit::kEventClassWindow, toolkit::kEventWindowClose},

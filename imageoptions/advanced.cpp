@@ -4,7 +4,6 @@
 #include <new>
 
 #include "imageoptions/about.h"
-#include "platform/toolkit/layout.h"
 #include "shell/ticket_access.h"
 #include "shell/view_utilities.h"
 #include "vocabulary/localization.h"
@@ -98,12 +97,10 @@ void SetLabel(const cf::Bundle* bundle, const char* key, toolkit::View* label) {
 void FirstOpen(AdvancedContext* context) {
   context->opened = 1;
   toolkit::View* pane = context->pane;
-  toolkit::LayoutRef layout;
   toolkit::Window* templateWindow = nullptr;
   // Without its layout the panel stays empty; the dialog goes on.
-  if (toolkit::CreateLayoutReferenceWithBundle(context->bundle, kAdvancedLayout, &layout) !=
-          noErr ||
-      toolkit::CreateWindowFromLayout(*layout, kAdvancedWindow, &templateWindow) != noErr)
+  if (LoadWindowFromLayout(context->bundle, kAdvancedLayout, kAdvancedWindow, &templateWindow) !=
+      noErr)
     return;
   float offset = 0;
   for (std::int32_t group : {kBookletOrderGroupID, kBannerGroupID, kRequestOffsetGroupID,
@@ -166,10 +163,9 @@ OSStatus AdvancedSync(print::PMPDEContext panel, print::PMPrintSession session,
                       std::uint8_t reinitialize) {
   AdvancedContext* context = Context(panel);
   if (!context || !session) return print::kPMInvalidPrintSession;
-  print::Ticket* ticket = nullptr;
-  OSStatus err = GetTicketFromSession(session, print::kPMPrintSettingsTicketName, &ticket);
-  if (err != noErr) return err;
-  if (!ticket) return print::kPMInvalidTicket;
+  OSStatus err = noErr;
+  print::Ticket* ticket = GetPrintSettingsTicket(session, &err);
+  if (!ticket) return err;
   return reinitialize ? SyncFromTicket(context, ticket) : SyncToTicket(context, ticket);
 }
 

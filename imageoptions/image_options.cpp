@@ -6,7 +6,6 @@
 #include "controls/image_import.h"
 #include "controls/spin_control.h"
 #include "platform/cf/format.h"
-#include "platform/toolkit/layout.h"
 #include "shell/ticket_access.h"
 #include "shell/view_utilities.h"
 #include "vocabulary/localization.h"
@@ -27,32 +26,8 @@ ImageOptionsContext* Context(print::PMPDEContext context) {
   return static_cast<ImageOptionsContext*>(context);
 }
 
-print::Ticket* SettingsTicket(print::PMPrintSession session, OSStatus* err) {
-  print::Ticket* ticket = nullptr;
-  *err = GetTicketFromSession(session, print::kPMPrintSettingsTicketName, &ticket);
-  if (*err == noErr && !ticket) *err = print::kPMInvalidTicket;
-  return *err == noErr ? ticket : nullptr;
-}
-
 toolkit::View* Find(toolkit::View* pane, std::int32_t id) {
   return pane ? pane->findByID({kImageOptionsSignature, id}) : nullptr;
-}
-
-// The view goes with what it holds, through a window of its own.
-void DestroyView(toolkit::View* view) {
-  if (!view) return;
-  toolkit::Window* scratch =
-      toolkit::CreateNewWindow("", "", toolkit::WindowClass::kDocument, view->bounds());
-  if (toolkit::EmbedView(view, scratch->content()) != noErr) view->hide();
-  toolkit::DisposeWindow(scratch);
-}
-
-void SetEnabled(toolkit::View* view, bool enabled) {
-  if (!view) return;
-  if (enabled)
-    view->enable();
-  else
-    view->disable();
 }
 
 // ---- The state and the controls
@@ -79,7 +54,7 @@ void ShowState(ImageOptionsContext* context) {
   for (toolkit::View* view :
        {c.lightenDarkenLabel, c.lightenDarkenSlider, c.lightenDarkenField, c.lightenDarkenArrows,
         c.lightenDarkenMinLabel, c.lightenDarkenMaxLabel})
-    SetEnabled(view, set);
+    SetViewEnabled(view, set, /*redraw=*/false);
   SetPopupButtonToTicketValue(c.imageQualityPopup, context->outputMode);
   if (c.tonerSaverBox) c.tonerSaverBox->setValue(context->economode == kEconomodeOn ? 1 : 0);
   SetPopupButtonToTicketValue(c.cmykPopup, context->cmykSourceColor);
@@ -105,7 +80,7 @@ void WritePopupChoices(const ImageOptionsContext* context, print::Ticket* ticket
 
 OSStatus SyncFromTicket(ImageOptionsContext* context, print::PMPrintSession session) {
   OSStatus err = noErr;
-  print::Ticket* ticket = SettingsTicket(session, &err);
+  print::Ticket* ticket = GetPrintSettingsTicket(session, &err);
   if (!ticket) return err;
   // Lighten/darken has a value for every choice ("Lighten1" is -1), so a choice the map
   // lacks must not read as one: it leaves the setting unset, and so unwritten.
@@ -133,7 +108,7 @@ OSStatus SyncFromTicket(ImageOptionsContext* context, print::PMPrintSession sess
 
 OSStatus SyncToTicket(ImageOptionsContext* context, print::PMPrintSession session) {
   OSStatus err = noErr;
-  print::Ticket* ticket = SettingsTicket(session, &err);
+  print::Ticket* ticket = GetPrintSettingsTicket(session, &err);
   if (!ticket) return err;
   if (context->opened) {
     TakeState(context);
@@ -236,7 +211,7 @@ void BuildLightenDarken(ImageOptionsContext* context) {
   if (c.lightenDarkenArrows) (void)CreateSpinControl(c.lightenDarkenArrows);
   if (c.lightenDarkenPicture) (void)InitializeIcon(c.lightenDarkenPicture);
   // The printer's default is a row of the lighten/darken range here, not a box of its own.
-  DestroyView(Find(context->pane, kLightenDarkenDefaultBoxID));
+  DisposeViewAndContents(Find(context->pane, kLightenDarkenDefaultBoxID));
 }
 
 void BuildInvertImage(ImageOptionsContext* context, toolkit::Window* templateWindow) {
@@ -250,7 +225,7 @@ void BuildInvertImage(ImageOptionsContext* context, toolkit::Window* templateWin
       bounds.y = placeholder->bounds().y;
       c.mirrorBox->setBounds(bounds);
     }
-    DestroyView(placeholder);
+    DisposeViewAndContents(placeholder);
   }
   SetLocalizedControlTitle(context->bundle, "Mirror Image Title", c.mirrorBox);
 }
@@ -274,12 +249,9 @@ void InstallHandlers(ImageOptionsContext* context) {
 
 OSStatus FirstOpen(ImageOptionsContext* context) {
   context->opened = 1;
-  toolkit::LayoutRef layout;
-  if (OSStatus err =
-          toolkit::CreateLayoutReferenceWithBundle(context->bundle, kImageOptionsLayout, &layout))
-    return err;
   toolkit::Window* templateWindow = nullptr;
-  if (OSStatus err = toolkit::CreateWindowFromLayout(*layout, kImageOptionsWindow, &templateWindow))
+  if (OSStatus err = LoadWindowFromLayout(context->bundle, kImageOptionsLayout, kImageOptionsWindow,
+                                          &templateWindow))
     return err;
   float offset = 0;
   for (std::int32_t group : {kLightenDarkenGroupID, kImageQualityGroupID, kTonerSaverGroupID,

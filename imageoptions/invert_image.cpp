@@ -18,11 +18,7 @@ std::uint8_t ReadFlag(const cf::Dictionary* dictionary, const char* key) {
 
 // Goes with what it holds, through a window of its own.
 void DisposeControl(toolkit::View* view) {
-  if (!view || !toolkit::IsEventTargetAlive(view)) return;
-  toolkit::Window* scratch =
-      toolkit::CreateNewWindow("", "", toolkit::WindowClass::kDocument, view->bounds());
-  if (toolkit::EmbedView(view, scratch->content()) != noErr) view->hide();
-  toolkit::DisposeWindow(scratch);
+  if (view && toolkit::IsEventTargetAlive(view)) DisposeViewAndContents(view);
 }
 
 }  // namespace

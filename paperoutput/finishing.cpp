@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr char kFinishingOptionsKey[] = "com.ombrel.print.FinishingOptions";
 constexpr char kFinishingOffsetKey[] = "com.ombrel.print.FinishingOffset";
 constexpr char kOffsetEnableSubsetKey[] = "com.ombrel.print.FinishingOffsetEnableSubset";
 constexpr char kOffsetPagesPerSubsetKey[] = "com.ombrel.print.FinishingOffsetPagesPerSubset";
@@ -686,21 +685,9 @@ bool HandleFinishingCommand(PaperOutputContext* context, FourCharCode command,
 }
 
 void RunBookletCreation(PaperOutputContext* context) {
-  BookletCreationParams params;
-  params.bundle = context->bundle;
-  params.fold = context->fold;
-  params.bookletLayout = context->bookletLayout;
-  params.drawOutlines = context->drawOutlines;
-  params.newPageSize = context->newPageSize;
-  params.gutter = context->gutter;
-  params.creep = context->creep;
+  BookletCreationParams params = BookletParamsFrom(context->bundle, *context);
   const OSStatus err = RunModalBookletCreationDialog(&params);
   if (err != noErr && err != kBookletDialogCancelled) return;
-  context->fold = params.fold;
-  context->bookletLayout = params.bookletLayout;
-  context->drawOutlines = params.drawOutlines;
-  context->newPageSize = params.newPageSize;
-  context->gutter = params.gutter;
-  context->creep = params.creep;
+  TakeBookletParams(params, context);
   ApplyBookletCreation(context);
 }

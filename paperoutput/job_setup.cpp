@@ -15,7 +15,6 @@
 #include "platform/cf/character_set.h"
 #include "platform/cf/format.h"
 #include "platform/toolkit/events.h"
-#include "platform/toolkit/layout.h"
 #include "platform/toolkit/modal.h"
 #include "shell/local_time.h"
 #include "shell/view_utilities.h"
@@ -45,20 +44,6 @@ std::time_t SystemClock() {
 PasscodeRandomSource gPasscodeRandom = SystemRandom;
 JobSetupClock gJobSetupClock = SystemClock;
 
-toolkit::View* FindIn(toolkit::Window* window, OSType signature, std::int32_t id) {
-  toolkit::View* view = nullptr;
-  return toolkit::FindViewByID(window, {signature, id}, &view) == noErr ? view : nullptr;
-}
-
-void SetEnabled(toolkit::View* view, bool enabled) {
-  if (!view) return;
-  if (enabled)
-    view->enable();
-  else
-    view->disable();
-  view->redraw();
-}
-
 std::string TextOf(const toolkit::View* field) {
   return field ? field->text() : std::string();
 }
@@ -77,17 +62,6 @@ void Notice(const cf::Bundle* bundle, toolkit::AlertType type, const char* title
   const cf::Ref<cf::String> message = cf::StringCreateWithFormat(format ? format->str() : "", args);
   (void)toolkit::RunStandardAlert(type, title ? title->str() : titleKey,
                                   message ? message->str() : messageKey, "", "", "", nullptr);
-}
-
-// Loads the dialog's window; the layout is let go either way.
-OSStatus LoadWindow(const cf::Bundle* bundle, const char* layoutName, const char* windowName,
-                    toolkit::Window** window) {
-  toolkit::LayoutRef layout;
-  if (OSStatus err = toolkit::CreateLayoutReferenceWithBundle(bundle, layoutName, &layout))
-    return err;
-  const OSStatus err = toolkit::CreateWindowFromLayout(*layout, windowName, window);
-  toolkit::DisposeLayoutReference(&layout);
-  return err;
 }
 
 // Makes the layout's picture view draw the picture its layout names.
@@ -148,7 +122,7 @@ OSStatus SecurePrintEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* e
   if (IsInputNotice(event)) {
     // Nothing to confirm while there is no passcode.
     if (event->control == context->passcode)
-      SetEnabled(context->confirm, event->kind != kEventInputEmpty);
+      SetViewEnabled(context->confirm, event->kind != kEventInputEmpty);
     return toolkit::eventNotHandledErr;
   }
   if (event->eventClass != toolkit::kEventClassCommand ||
@@ -170,12 +144,14 @@ OSStatus SecurePrintEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* e
 }
 
 OSStatus InitializeSecurePrintSetup(SecurePrintContext& context) {
-  if (OSStatus err =
-          LoadWindow(context.bundle, kSecurePrintNib, kSecurePrintWindow, &context.window))
+  if (OSStatus err = LoadWindowFromLayout(context.bundle, kSecurePrintNib, kSecurePrintWindow,
+                                          &context.window))
     return err;
   toolkit::Window* window = context.window;
   const cf::Bundle* bundle = context.bundle;
-  auto find = [window](std::int32_t id) { return FindIn(window, kSecurePrintSignature, id); };
+  auto find = [window](std::int32_t id) {
+    return FindViewInWindow(window, {kSecurePrintSignature, id});
+  };
   SetLocalizedWindowTitle(bundle, "SecurePrintSetupTitle", window);
   SetLocalizedStaticText(bundle, "Green Secure Print Instructions", find(kSecureInstructionsID));
   SetLocalizedStaticText(bundle, "Passcode:", find(kSecurePasscodeLabelID));
@@ -195,7 +171,7 @@ OSStatus InitializeSecurePrintSetup(SecurePrintContext& context) {
     SetText(context.passcode, held->str());
     SetText(context.confirm, held->str());
   }
-  SetEnabled(context.confirm, held != nullptr);
+  SetViewEnabled(context.confirm, held != nullptr);
   if (context.passcode) (void)window->setFocus(context.passcode);
   if (OSStatus err = ShowLayoutPicture(find(kSecurePictureID))) return err;
 
@@ -252,12 +228,14 @@ OSStatus DelayedPrintEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* 
 }
 
 OSStatus InitializeDelayedPrintSetup(DelayedPrintContext& context) {
-  if (OSStatus err =
-          LoadWindow(context.bundle, kDelayedPrintNib, kDelayedPrintWindow, &context.window))
+  if (OSStatus err = LoadWindowFromLayout(context.bundle, kDelayedPrintNib, kDelayedPrintWindow,
+                                          &context.window))
     return err;
   toolkit::Window* window = context.window;
   const cf::Bundle* bundle = context.bundle;
-  auto find = [window](std::int32_t id) { return FindIn(window, kDelayedPrintSignature, id); };
+  auto find = [window](std::int32_t id) {
+    return FindViewInWindow(window, {kDelayedPrintSignature, id});
+  };
   SetLocalizedWindowTitle(bundle, "DelayedPrint", window);
   SetLocalizedStaticText(bundle, "TimeToPrint:", find(kDelayedLabelID));
   SetLocalizedControlTitle(bundle, "OK Command", find(kDelayedOKButtonID));
@@ -321,15 +299,15 @@ void WriteBackSavedJob(const SavedJobContext& context) {
 }
 
 void EnablePasscode(SavedJobContext& context, bool enabled) {
-  SetEnabled(context.passcodeLabel, enabled);
-  SetEnabled(context.passcode, enabled);
-  SetEnabled(context.passcodeDigits, enabled);
+  SetViewEnabled(context.passcodeLabel, enabled);
+  SetViewEnabled(context.passcode, enabled);
+  SetViewEnabled(context.passcodeDigits, enabled);
 }
 
 void EnableConfirm(SavedJobContext& context, bool enabled) {
-  SetEnabled(context.confirmLabel, enabled);
-  SetEnabled(context.confirm, enabled);
-  SetEnabled(context.confirmDigits, enabled);
+  SetViewEnabled(context.confirmLabel, enabled);
+  SetViewEnabled(context.confirm, enabled);
+  SetViewEnabled(context.confirmDigits, enabled);
 }
 
 cf::Ref<cf::Object> ComboValue(toolkit::View* combo) {
@@ -351,7 +329,7 @@ void UpdateSavedJobOK(SavedJobContext& context) {
   const auto* nameText = cf::Cast<cf::String>(name.get());
   const auto* mailboxText = cf::Cast<cf::String>(mailbox.get());
   const bool nameValid = (nameText && !nameText->str().empty()) || IsUseJobName(name.get());
-  SetEnabled(context.ok, nameValid && mailboxText && !mailboxText->str().empty());
+  SetViewEnabled(context.ok, nameValid && mailboxText && !mailboxText->str().empty());
 }
 
 void AcceptSavedJob(SavedJobContext& context) {
@@ -419,7 +397,7 @@ OSStatus SavedJobEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* even
       EnableConfirm(*context, event->kind == kEventInputLongEnough);
     } else if (event->control == context->jobName || event->control == context->mailbox) {
       if (event->kind == kEventInputEmpty)
-        SetEnabled(context->ok, false);
+        SetViewEnabled(context->ok, false);
       else
         UpdateSavedJobOK(*context);
     }
@@ -453,9 +431,12 @@ OSStatus SavedJobEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* even
 
 OSStatus InitializeSavedJobDialog(SavedJobContext& context) {
   const cf::Bundle* bundle = context.panel->bundle;
-  if (OSStatus err = LoadWindow(bundle, kSavedJobNib, kSavedJobWindow, &context.window)) return err;
+  if (OSStatus err = LoadWindowFromLayout(bundle, kSavedJobNib, kSavedJobWindow, &context.window))
+    return err;
   toolkit::Window* window = context.window;
-  auto find = [window](std::int32_t id) { return FindIn(window, kSavedJobSignature, id); };
+  auto find = [window](std::int32_t id) {
+    return FindViewInWindow(window, {kSavedJobSignature, id});
+  };
   SetLocalizedWindowTitle(bundle, "Save to Mailbox Title", window);
   SetLocalizedStaticText(bundle, "Job Name:", find(kSavedJobNameLabelID));
   SetLocalizedStaticText(bundle, "Mailbox Number Label", find(kSavedMailboxLabelID),
@@ -517,7 +498,7 @@ OSStatus InitializeSavedJobDialog(SavedJobContext& context) {
     }
   }
   if (panel->noSavedJobLocation == 1)
-    SetEnabled(context.ok, false);
+    SetViewEnabled(context.ok, false);
   else if (context.mailbox && panel->savedJobLocation)
     (void)OComboBoxSetValue(context.mailbox, panel->savedJobLocation.get());
   if (context.secure) context.secure->setValue(panel->secureSavedJob ? 1 : 0);

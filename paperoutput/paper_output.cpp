@@ -7,7 +7,6 @@
 
 #include "controls/text_view.h"
 #include "paperoutput/paper_output_private.h"
-#include "platform/toolkit/layout.h"
 #include "shell/ticket_access.h"
 #include "shell/view_utilities.h"
 #include "stock/separators.h"
@@ -42,16 +41,6 @@ toolkit::View* Find(toolkit::View* pane, std::int32_t id) {
   return pane ? pane->findByID({kPaperOutputSignature, id}) : nullptr;
 }
 
-// The view goes with everything it holds: moved into a window of its own, which then
-// goes. Its handlers go with it.
-void DestroyView(toolkit::View* view) {
-  if (!view) return;
-  toolkit::Window* scratch =
-      toolkit::CreateNewWindow("", "", toolkit::WindowClass::kDocument, view->bounds());
-  if (toolkit::EmbedView(view, scratch->content()) != noErr) view->hide();
-  toolkit::DisposeWindow(scratch);
-}
-
 // A read-only summary view at bounds inside the pane, as Open makes them again.
 toolkit::View* CreateSummaryView(PaperOutputContext* context, const toolkit::Rect& bounds,
                                  std::int32_t id) {
@@ -60,7 +49,7 @@ toolkit::View* CreateSummaryView(PaperOutputContext* context, const toolkit::Rec
   toolkit::View* view = nullptr;
   if (CreateYASTControl(pane->window(), bounds, &view) != noErr) return nullptr;
   if (toolkit::EmbedView(view, pane) != noErr) {
-    DestroyView(view);
+    DisposeViewAndContents(view);
     return nullptr;
   }
   view->setControlID({kPaperOutputSignature, id});
@@ -77,12 +66,9 @@ bool AnyFeature(std::initializer_list<const char*> keys) {
 // Step 1 of the first Open: the view groups of the layout, stacked into the pane.
 void LoadGroups(PaperOutputContext* context) {
   toolkit::View* pane = context->controls.pane;
-  toolkit::LayoutRef layout;
-  if (toolkit::CreateLayoutReferenceWithBundle(context->bundle, kPaperOutputLayout, &layout) !=
-      noErr)
-    return;
   toolkit::Window* templateWindow = nullptr;
-  if (toolkit::CreateWindowFromLayout(*layout, kPaperOutputWindow, &templateWindow) != noErr)
+  if (LoadWindowFromLayout(context->bundle, kPaperOutputLayout, kPaperOutputWindow,
+                           &templateWindow) != noErr)
     return;
   std::vector<std::int32_t> groups = {kJobTypeGroupID, kPaperGroupID, kTwoSidedGroupID,
                                       kDestinationGroupID};
@@ -308,11 +294,11 @@ OSStatus PaperOutputClose(print::PMPDEContext panel) {
   context->stockMenuBinding.summaryControl = nullptr;
   if (c.paperSummary) {
     context->paperSummaryBounds = c.paperSummary->bounds();
-    DestroyView(std::exchange(c.paperSummary, nullptr));
+    DisposeViewAndContents(std::exchange(c.paperSummary, nullptr));
   }
   if (c.finishingSummary) {
     context->finishingSummaryBounds = c.finishingSummary->bounds();
-    DestroyView(std::exchange(c.finishingSummary, nullptr));
+    DisposeViewAndContents(std::exchange(c.finishingSummary, nullptr));
   }
   return noErr;
 }
@@ -359,12 +345,8 @@ bool JobTypeHasSetup(std::int32_t jobType) {
 }
 
 void UpdateSetupButton(PaperOutputContext* context) {
-  toolkit::View* setup = context->controls.setupButton;
-  if (!setup) return;
-  if (JobTypeHasSetup(context->jobType))
-    setup->enable();
-  else
-    setup->disable();
+  SetViewEnabled(context->controls.setupButton, JobTypeHasSetup(context->jobType),
+                 /*redraw=*/false);
 }
 
 void ShowPaperSummary(PaperOutputContext* context) {

@@ -7,6 +7,7 @@
 #include "stock/cover_sync.h"
 #include "stock/separators.h"
 #include "vocabulary/ppd_bridge.h"
+#include "watermark/booklet_dialog.h"
 
 namespace {
 
@@ -14,12 +15,6 @@ constexpr char kPageFormatOrientationKey[] = "com.apple.print.PageFormat.PMOrien
 constexpr char kJobTypeKey[] = "com.ombrel.print.JobType";
 constexpr char kFaxOptionsKey[] = "com.ombrel.print.FaxOptions";
 constexpr char kFaxRecipientListKey[] = "com.ombrel.print.FaxRecipientList";
-constexpr char kBookletDrawOutlinesKey[] = "com.ombrel.print.BookletDrawOutlines";
-constexpr char kBookletForceNewSizeKey[] = "com.ombrel.print.BookletForceNewSize";
-constexpr char kGutterKey[] = "com.ombrel.print.Gutter";
-constexpr char kCreepKey[] = "com.ombrel.print.Creep";
-constexpr char kFinishingDuplexKey[] = "com.ombrel.print.FinishingDuplex";
-constexpr char kPMDuplexingKey[] = "com.apple.print.PrintSettings.PMDuplexing";
 
 // Entries of the job-type dictionary.
 constexpr char kMediaTypeEntry[] = "MediaType";
@@ -33,34 +28,6 @@ constexpr char kSaveDispositionEntry[] = "SaveDisposition";
 
 constexpr std::int32_t kDefaultGutter = 24;
 constexpr std::int32_t kDefaultCreep = 0;
-
-print::Ticket* SettingsTicket(print::PMPrintSession session, OSStatus* err) {
-  print::Ticket* ticket = nullptr;
-  *err = GetTicketFromSession(session, print::kPMPrintSettingsTicketName, &ticket);
-  if (*err == noErr && !ticket) *err = print::kPMInvalidTicket;
-  return *err == noErr ? ticket : nullptr;
-}
-
-// A 32-bit number entry; false (and *value kept) when it is missing, not a number or
-// does not fit.
-bool ReadInt32(const print::Ticket* ticket, const char* key, std::int32_t* value) {
-  std::int32_t read = 0;
-  if (ticket->getSInt32(key, &read) != noErr) return false;
-  *value = read;
-  return true;
-}
-
-// A boolean entry; false when it is missing or not a boolean.
-bool ReadTrue(const print::Ticket* ticket, const char* key) {
-  bool value = false;
-  return ticket->getBoolean(key, &value) == noErr && value;
-}
-
-void WriteIndex(print::Ticket* ticket, const char* client, const char* key, std::int32_t value) {
-  const long index = value;
-  const cf::Ref<cf::Number> number = cf::Number::Create(cf::kCFNumberCFIndexType, &index);
-  if (number) (void)ticket->setValue(client, key, number.get(), false);
-}
 
 void WriteBoolean(print::Ticket* ticket, const char* client, const char* key, bool value) {
   (void)ticket->setBoolean(client, key, value, false);
@@ -143,23 +110,20 @@ cf::Ref<cf::MutableDictionary> NewJobTypeDictionary(PaperOutputContext* context)
 }
 
 void ReadBooklet(PaperOutputContext* context, const print::Ticket* ticket) {
-  if (!ReadTrue(ticket, kBookletLayoutKey)) {
+  if (!ReadTicketTrue(ticket, kBookletLayoutKey)) {
     context->bookletLayout = 2;
     return;
   }
   context->bookletLayout = 1;
-  (void)ReadInt32(ticket, kBookletDrawOutlinesKey, &context->drawOutlines);
-  const cf::Dictionary* stock = nullptr;
-  if (ReadTrue(ticket, kBookletForceNewSizeKey) &&
-      ticket->getDictionary(kJobLevelStockKey, &stock) == noErr)
-    (void)GetCFIndexFromCFDictionary(stock, kStockSizeKey, &context->newPageSize);
-  if (!ReadInt32(ticket, kGutterKey, &context->gutter)) context->gutter = kDefaultGutter;
-  if (!ReadInt32(ticket, kCreepKey, &context->creep)) context->creep = kDefaultCreep;
+  (void)ReadTicketInt32(ticket, kBookletDrawOutlinesKey, &context->drawOutlines);
+  (void)ReadBookletNewPageSize(ticket, &context->newPageSize);
+  if (!ReadTicketInt32(ticket, kGutterKey, &context->gutter)) context->gutter = kDefaultGutter;
+  if (!ReadTicketInt32(ticket, kCreepKey, &context->creep)) context->creep = kDefaultCreep;
 }
 
 void ReadDuplex(PaperOutputContext* context, const print::Ticket* ticket) {
-  if (ReadInt32(ticket, kFinishingDuplexKey, &context->duplex)) return;
-  if (ReadInt32(ticket, kPMDuplexingKey, &context->duplex)) return;
+  if (ReadTicketInt32(ticket, kFinishingDuplexKey, &context->duplex)) return;
+  if (ReadTicketInt32(ticket, kPMDuplexingKey, &context->duplex)) return;
   PPDGetTicketValueForChoiceOrDefault(PPDGetCurrent(), ticket, "Duplex", &context->duplex);
 }
 
@@ -167,7 +131,7 @@ void ReadDuplex(PaperOutputContext* context, const print::Ticket* ticket) {
 void WriteBooklet(PaperOutputContext* context, print::Ticket* ticket) {
   WriteBoolean(ticket, kPaperOutputClient, kBookletLayoutKey, context->bookletLayout == 1);
   if (context->bookletLayout != 1) return;
-  WriteIndex(ticket, kPaperOutputClient, kBookletDrawOutlinesKey, context->drawOutlines);
+  WriteTicketIndex(ticket, kPaperOutputClient, kBookletDrawOutlinesKey, context->drawOutlines);
   const cf::Dictionary* written = nullptr;
   if (ticket->getDictionary(kJobLevelStockKey, &written) == noErr) {
     cf::Ref<cf::MutableDictionary> stock = written->mutableCopy();
@@ -179,8 +143,8 @@ void WriteBooklet(PaperOutputContext* context, print::Ticket* ticket) {
       WriteBoolean(ticket, kBookletClient, kBookletForceNewSizeKey, true);
     }
     (void)ticket->setValue(kPaperOutputClient, kJobLevelStockKey, stock.get(), false);
-    WriteIndex(ticket, kBookletClient, kGutterKey, context->gutter);
-    WriteIndex(ticket, kBookletClient, kCreepKey, context->creep);
+    WriteTicketIndex(ticket, kBookletClient, kGutterKey, context->gutter);
+    WriteTicketIndex(ticket, kBookletClient, kCreepKey, context->creep);
   }
 }
 
@@ -188,7 +152,7 @@ void WriteBooklet(PaperOutputContext* context, print::Ticket* ticket) {
 
 OSStatus SyncPaperOutputFromTicket(PaperOutputContext* context) {
   OSStatus err = noErr;
-  print::Ticket* ticket = SettingsTicket(context->session, &err);
+  print::Ticket* ticket = GetPrintSettingsTicket(context->session, &err);
   if (!ticket) return err;
   PaperOutputControls& c = context->controls;
 
@@ -197,7 +161,7 @@ OSStatus SyncPaperOutputFromTicket(PaperOutputContext* context) {
   if (GetTicketFromSession(context->session, print::kPMPageFormatTicketName, &pageFormat) ==
           noErr &&
       pageFormat)
-    (void)ReadInt32(pageFormat, kPageFormatOrientationKey, &context->orientation);
+    (void)ReadTicketInt32(pageFormat, kPageFormatOrientationKey, &context->orientation);
 
   const cf::Dictionary* form = nullptr;
   if (ticket->getDictionary(kJobLevelStockKey, &form) == noErr) {
@@ -261,7 +225,7 @@ OSStatus SyncPaperOutputFromTicket(PaperOutputContext* context) {
 
 OSStatus SyncPaperOutputToTicket(PaperOutputContext* context) {
   OSStatus err = noErr;
-  print::Ticket* ticket = SettingsTicket(context->session, &err);
+  print::Ticket* ticket = GetPrintSettingsTicket(context->session, &err);
   if (!ticket) return err;
 
   if (cf::Ref<cf::MutableDictionary> stock = context->jobLevelStock->asTicket())
@@ -290,8 +254,8 @@ OSStatus SyncPaperOutputToTicket(PaperOutputContext* context) {
   // it was read, with no number beside it, until the user chooses.
   if (context->opened && context->duplex != kPPDNoValue) {
     SetPPDChoice(ticket, "Duplex", context->duplex);
-    WriteIndex(ticket, kPaperOutputClient, kFinishingDuplexKey, context->duplex);
-    WriteIndex(ticket, kPaperOutputClient, kPMDuplexingKey, context->duplex);
+    WriteTicketIndex(ticket, kPaperOutputClient, kFinishingDuplexKey, context->duplex);
+    WriteTicketIndex(ticket, kPaperOutputClient, kPMDuplexingKey, context->duplex);
   }
 
   WriteFinishingState(context, ticket);

@@ -15,6 +15,32 @@ OSStatus GetTicketFromSession(print::PMPrintSession session, std::string_view na
   return noErr;
 }
 
+print::Ticket* GetPrintSettingsTicket(print::PMPrintSession session, OSStatus* err) {
+  print::Ticket* ticket = nullptr;
+  *err = GetTicketFromSession(session, print::kPMPrintSettingsTicketName, &ticket);
+  if (*err == noErr && !ticket) *err = print::kPMInvalidTicket;
+  return *err == noErr ? ticket : nullptr;
+}
+
+bool ReadTicketInt32(const print::Ticket* ticket, std::string_view key, std::int32_t* value) {
+  std::int32_t read = 0;
+  if (ticket->getSInt32(key, &read) != noErr) return false;
+  *value = read;
+  return true;
+}
+
+bool ReadTicketTrue(const print::Ticket* ticket, std::string_view key) {
+  bool value = false;
+  return ticket->getBoolean(key, &value) == noErr && value;
+}
+
+void WriteTicketIndex(print::Ticket* ticket, std::string_view client, std::string_view key,
+                      std::int32_t value) {
+  const long index = value;
+  if (const cf::Ref<cf::Number> number = cf::Number::Create(cf::kCFNumberCFIndexType, &index))
+    (void)ticket->setValue(client, key, number.get(), false);
+}
+
 void WriteTicketValue(cf::MutableDictionary* dictionary, std::string_view key, long value) {
   CFDictionarySetNumber(dictionary, key, &value, cf::kCFNumberCFIndexType);
 }

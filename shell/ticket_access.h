@@ -18,6 +18,21 @@ inline constexpr std::int32_t kUnsetValue = INT32_MIN;
 [[nodiscard]] OSStatus GetTicketFromSession(print::PMPrintSession session, std::string_view name,
                                             print::Ticket** ticket);
 
+// The session's print settings ticket (borrowed, owned by the session), with *err noErr;
+// or null, with *err the lookup's error, or print::kPMInvalidTicket when the session holds
+// none.
+print::Ticket* GetPrintSettingsTicket(print::PMPrintSession session, OSStatus* err);
+
+// A 32-bit number entry of the ticket; false (and *value kept) when it is missing, not a
+// number or does not fit.
+bool ReadTicketInt32(const print::Ticket* ticket, std::string_view key, std::int32_t* value);
+// A boolean entry of the ticket; false when it is missing, not a boolean or false.
+bool ReadTicketTrue(const print::Ticket* ticket, std::string_view key);
+// Writes value under key as the client's index-type number, replacing any value; a number
+// that cannot be made writes nothing.
+void WriteTicketIndex(print::Ticket* ticket, std::string_view client, std::string_view key,
+                      std::int32_t value);
+
 // Stores value under key as an index-type number, replacing any value. A null dictionary
 // does nothing.
 void WriteTicketValue(cf::MutableDictionary* dictionary, std::string_view key, long value);

@@ -1,5 +1,6 @@
 #include "shell/view_utilities.h"
 
+#include "platform/toolkit/layout.h"
 #include "platform/toolkit/modal.h"
 
 bool SetPopupButtonToTicketValue(toolkit::View* popup, std::int32_t value) {
@@ -68,4 +69,44 @@ OSStatus AppendViewFromWindowAndUnpack(toolkit::View* container, toolkit::Window
 
 void TranslateView(toolkit::View* view, float dx, float dy) {
   if (view) view->moveBy(dx, dy);
+}
+
+toolkit::View* FindViewInWindow(toolkit::Window* window, toolkit::ControlID id) {
+  toolkit::View* view = nullptr;
+  return toolkit::FindViewByID(window, id, &view) == noErr ? view : nullptr;
+}
+
+void SetViewEnabled(toolkit::View* view, bool enabled, bool redraw) {
+  if (!view) return;
+  if (enabled)
+    view->enable();
+  else
+    view->disable();
+  if (redraw) view->redraw();
+}
+
+void SetControlOn(toolkit::View* control, bool on) {
+  if (!control) return;
+  control->setValue(on ? 1 : 0);
+  control->redraw();
+}
+
+bool IsControlOn(const toolkit::View* control) {
+  return control && control->value() != 0;
+}
+
+OSStatus LoadWindowFromLayout(const cf::Bundle* bundle, std::string_view layoutName,
+                              std::string_view windowName, toolkit::Window** window) {
+  toolkit::LayoutRef layout;
+  if (OSStatus err = toolkit::CreateLayoutReferenceWithBundle(bundle, layoutName, &layout))
+    return err;
+  return toolkit::CreateWindowFromLayout(*layout, windowName, window);
+}
+
+void DisposeViewAndContents(toolkit::View* view) {
+  if (!view) return;
+  toolkit::Window* scratch =
+      toolkit::CreateNewWindow("", "", toolkit::WindowClass::kDocument, view->bounds());
+  if (toolkit::EmbedView(view, scratch->content()) != noErr) view->hide();
+  toolkit::DisposeWindow(scratch);
 }

@@ -42,3 +42,27 @@ void UpdateTabControl(toolkit::View* tabControl, int paneCount, toolkit::View* c
 
 // Moves the view's frame by (dx, dy); nothing for a null view.
 void TranslateView(toolkit::View* view, float dx, float dy);
+
+// The view with identifier id in window; null when there is none or window is null.
+// Borrowed; the window owns it.
+toolkit::View* FindViewInWindow(toolkit::Window* window, toolkit::ControlID id);
+
+// Enables or disables the view and, unless told not to, redraws it; a null view does
+// nothing.
+void SetViewEnabled(toolkit::View* view, bool enabled, bool redraw = true);
+
+// Sets a check box or radio button on (1) or off (0) and redraws it; a null control does
+// nothing. IsControlOn: false for a null control.
+void SetControlOn(toolkit::View* control, bool on);
+bool IsControlOn(const toolkit::View* control);
+
+// Creates *window from the window named windowName of the bundle's layout layoutName; the
+// layout is let go either way. Returns the layout's or the window's creation error; the
+// caller disposes the window.
+[[nodiscard]] OSStatus LoadWindowFromLayout(const cf::Bundle* bundle, std::string_view layoutName,
+                                            std::string_view windowName, toolkit::Window** window);
+
+// The view goes with everything it holds, and their handlers with them: it is moved into a
+// window of its own, which is disposed; a view that cannot be moved is only hidden. A null
+// view does nothing.
+void DisposeViewAndContents(toolkit::View* view);

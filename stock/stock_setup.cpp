@@ -11,7 +11,6 @@
 #include "controls/spin_control.h"
 #include "platform/cf/locale.h"
 #include "platform/toolkit/events.h"
-#include "platform/toolkit/layout.h"
 #include "platform/toolkit/modal.h"
 #include "platform/toolkit/text_view.h"
 #include "platform/toolkit/view.h"
@@ -65,42 +64,10 @@ std::int32_t Clamp64(std::int64_t value) {
       value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-View* FindView(Window* window, OSType signature, std::int32_t id) {
-  View* view = nullptr;
-  return toolkit::FindViewByID(window, {signature, id}, &view) == noErr ? view : nullptr;
-}
-
-void SetEnabled(View* view, bool enabled) {
-  if (!view) return;
-  if (enabled)
-    view->enable();
-  else
-    view->disable();
-  view->redraw();
-}
-
-void SetOn(View* control, bool on) {
-  if (!control) return;
-  control->setValue(on ? 1 : 0);
-  control->redraw();
-}
-
-bool IsOn(const View* control) {
-  return control && control->value() != 0;
-}
-
 // The key's text, or the key itself when the strings table lacks it.
 std::string TextOrKey(const cf::Bundle* bundle, const char* key) {
   std::string text = LocalizedText(bundle, key);
   return text == kStringNotFound ? std::string(key) : text;
-}
-
-OSStatus LoadWindow(const cf::Bundle* bundle, const char* nib, const char* name, Window** window) {
-  toolkit::LayoutRef layout;
-  if (OSStatus err = toolkit::CreateLayoutReferenceWithBundle(bundle, nib, &layout)) return err;
-  const OSStatus err = toolkit::CreateWindowFromLayout(*layout, name, window);
-  toolkit::DisposeLayoutReference(&layout);
-  return err;
 }
 
 // Names the picture a view draws (its 'SImg' property, as UTF-16 code units).
@@ -198,10 +165,11 @@ OSStatus InitializeAdvancedStockSelection(AdvancedStockContext& c, std::int32_t 
                                           std::int32_t namedPaperContext) {
   const char* name =
       namedPaperContext ? kAdvancedStockSelectionWindow : kStockLibraryStockSelectionWindow;
-  if (OSStatus err = LoadWindow(c.bundle, kAdvancedStockSelectionNib, name, &c.window)) return err;
+  if (OSStatus err = LoadWindowFromLayout(c.bundle, kAdvancedStockSelectionNib, name, &c.window))
+    return err;
   Window* w = c.window;
   const cf::Bundle* bundle = c.bundle;
-  auto find = [w](std::int32_t id) { return FindView(w, kAdvancedStockSignature, id); };
+  auto find = [w](std::int32_t id) { return FindViewInWindow(w, {kAdvancedStockSignature, id}); };
   SetLocalizedWindowTitle(bundle, "Advanced Paper Selection Title", w);
   SetLocalizedStaticText(bundle, "Paper Size Label", find(kAdvancedSizeLabelID));
   SetLocalizedStaticText(bundle, "Paper Color Label", find(kAdvancedColorLabelID));
@@ -219,8 +187,8 @@ OSStatus InitializeAdvancedStockSelection(AdvancedStockContext& c, std::int32_t 
     // The job's size is the page setup's; it is not chosen here.
     c.size->setMinimum(0);
     c.size->setValue(0);
-    SetEnabled(c.size, false);
-    SetEnabled(find(kAdvancedSizeLabelID), false);
+    SetViewEnabled(c.size, false);
+    SetViewEnabled(find(kAdvancedSizeLabelID), false);
   }
   FillPopup(c.color, bundle, c.context, PopulateStockColorMenu);
   FillPopup(c.type, bundle, c.context, PopulateStockTypeMenu);
@@ -246,12 +214,12 @@ OSStatus InitializeAdvancedStockSelection(AdvancedStockContext& c, std::int32_t 
       if (mark) mark->hide();
       continue;
     }
-    SetEnabled(label, false);
+    SetViewEnabled(label, false);
     SetHelpTag(label, unsupported);
     if (mark) {
       NamePicture(mark, kNamedPaperInfoPicture);
       if (OSStatus err = InitializeIcon(mark)) return err;
-      SetEnabled(mark, false);
+      SetViewEnabled(mark, false);
       SetHelpTag(mark, unsupported);
     }
   }
@@ -307,6 +275,20 @@ struct CustomSizeContext {
   std::int16_t result = kStockSetupCancel;
 };
 
+// The unit's radio button on, the other off.
+void ShowUnitButtons(View* inches, View* millimeters, SizeUnit unit) {
+  SetControlOn(inches, unit == SizeUnit::kInches);
+  SetControlOn(millimeters, unit == SizeUnit::kMillimeters);
+}
+
+// The unit a click on one of the two radio buttons asks for: the button clicked is on,
+// and while the other is still on too, the clicked one is the one that is not the unit
+// shown.
+SizeUnit ClickedUnit(SizeUnit shown, const View* inches, const View* millimeters) {
+  const SizeUnit other = shown == SizeUnit::kInches ? SizeUnit::kMillimeters : SizeUnit::kInches;
+  return IsControlOn(other == SizeUnit::kInches ? inches : millimeters) ? other : shown;
+}
+
 int Decimals(SizeUnit unit) {
   return unit == SizeUnit::kInches ? 2 : 1;
 }
@@ -329,8 +311,7 @@ void ShowField(View* arrows, SizeUnit unit, double minPoints, double maxPoints,
 void ShowUnit(CustomSizeContext& c, SizeUnit unit, std::int32_t width, std::int32_t length) {
   c.unit = unit;
   gCustomSizeUnit = unit;
-  SetOn(c.inches, unit == SizeUnit::kInches);
-  SetOn(c.millimeters, unit == SizeUnit::kMillimeters);
+  ShowUnitButtons(c.inches, c.millimeters, unit);
   const char* name = unit == SizeUnit::kInches ? "Inches" : "Millimeters";
   SetLocalizedStaticText(c.bundle, name, c.widthUnit);
   SetLocalizedStaticText(c.bundle, name, c.lengthUnit);
@@ -378,18 +359,11 @@ OSStatus CustomSizeEventHandler(EventHandlerCallRef, Event* event, void* userDat
       event->kind != toolkit::kEventCommandProcess)
     return toolkit::eventNotHandledErr;
   switch (event->command) {
-    case kCustomUnitCommand: {
-      // The button clicked is on; while the other is still on too, the clicked one is
-      // the one that is not the unit shown.
-      const SizeUnit other =
-          c->unit == SizeUnit::kInches ? SizeUnit::kMillimeters : SizeUnit::kInches;
-      ChangeUnit(*c,
-                 IsOn(other == SizeUnit::kInches ? c->inches : c->millimeters) ? other : c->unit);
+    case kCustomUnitCommand:
+      ChangeUnit(*c, ClickedUnit(c->unit, c->inches, c->millimeters));
       // The shown unit's button stays on whichever was clicked.
-      SetOn(c->inches, c->unit == SizeUnit::kInches);
-      SetOn(c->millimeters, c->unit == SizeUnit::kMillimeters);
+      ShowUnitButtons(c->inches, c->millimeters, c->unit);
       return noErr;
-    }
     case kCustomDefaultsCommand:
       ShowDefaults(*c);
       return noErr;
@@ -421,11 +395,12 @@ OSStatus CustomSizePreviewEventHandler(EventHandlerCallRef, Event* event, void* 
 }
 
 OSStatus InitializeCustomSize(CustomSizeContext& c, std::int32_t width, std::int32_t length) {
-  if (OSStatus err = LoadWindow(c.bundle, kCustomStockSizeNib, kCustomStockSizeWindow, &c.window))
+  if (OSStatus err =
+          LoadWindowFromLayout(c.bundle, kCustomStockSizeNib, kCustomStockSizeWindow, &c.window))
     return err;
   Window* w = c.window;
   const cf::Bundle* bundle = c.bundle;
-  auto find = [w](std::int32_t id) { return FindView(w, kCustomSizeSignature, id); };
+  auto find = [w](std::int32_t id) { return FindViewInWindow(w, {kCustomSizeSignature, id}); };
   SetLocalizedWindowTitle(bundle, "Custom Size Setup", w);
   SetLocalizedStaticText(bundle, "Width:", find(kCustomWidthLabelID));
   SetLocalizedStaticText(bundle, "Length:", find(kCustomLengthLabelID));
@@ -502,8 +477,7 @@ struct TabStockContext {
 // millimetres up to 50. A shift may go either way.
 void SetTabUnit(TabStockContext& c, SizeUnit unit, std::int32_t value) {
   c.unit = unit;
-  SetOn(c.inches, unit == SizeUnit::kInches);
-  SetOn(c.millimeters, unit == SizeUnit::kMillimeters);
+  ShowUnitButtons(c.inches, c.millimeters, unit);
   if (!c.arrows) return;
   const std::int32_t high = unit == SizeUnit::kInches ? 20 : 50;
   c.arrows->setMinimum(std::min(-high, c.arrows->minimum()));
@@ -521,7 +495,7 @@ std::int32_t ShiftInUnit(std::int32_t millimeters, SizeUnit unit) {
 // The custom value and its unit are offered only for a custom shift.
 void ShowTabChoice(TabStockContext& c) {
   const bool custom = GetPopupButtonTicketValue(c.popup) == kTabShiftCustom;
-  for (View* v : {c.field, c.arrows, c.inches, c.millimeters}) SetEnabled(v, custom);
+  for (View* v : {c.field, c.arrows, c.inches, c.millimeters}) SetViewEnabled(v, custom);
 }
 
 void AcceptTabShift(TabStockContext& c) {
@@ -552,16 +526,14 @@ OSStatus TabStockEventHandler(EventHandlerCallRef, Event* event, void* userData)
       ShowTabChoice(*c);
       return noErr;
     case kTabUnitCommand: {
-      const SizeUnit other =
-          c->unit == SizeUnit::kInches ? SizeUnit::kMillimeters : SizeUnit::kInches;
-      const bool change = IsOn(other == SizeUnit::kInches ? c->inches : c->millimeters);
+      const SizeUnit to = ClickedUnit(c->unit, c->inches, c->millimeters);
       const std::int32_t value = c->arrows ? c->arrows->value() : 0;
-      if (!change) {
+      if (to == c->unit) {
         SetTabUnit(*c, c->unit, value);
-      } else if (other == SizeUnit::kMillimeters) {
-        SetTabUnit(*c, other, TabShiftMillimetersFromTenthsOfInch(value));
+      } else if (to == SizeUnit::kMillimeters) {
+        SetTabUnit(*c, to, TabShiftMillimetersFromTenthsOfInch(value));
       } else {
-        SetTabUnit(*c, other, TabShiftTenthsOfInchFromMillimeters(value));
+        SetTabUnit(*c, to, TabShiftTenthsOfInchFromMillimeters(value));
       }
       return noErr;
     }
@@ -588,11 +560,12 @@ OSStatus TabStockEventHandler(EventHandlerCallRef, Event* event, void* userData)
 }
 
 OSStatus InitializeTabStockSetup(TabStockContext& c) {
-  if (OSStatus err = LoadWindow(c.bundle, kStockTypeSetupNib, kTabStockSetupWindow, &c.window))
+  if (OSStatus err =
+          LoadWindowFromLayout(c.bundle, kStockTypeSetupNib, kTabStockSetupWindow, &c.window))
     return err;
   Window* w = c.window;
   const cf::Bundle* bundle = c.bundle;
-  auto find = [w](std::int32_t id) { return FindView(w, kTabStockSignature, id); };
+  auto find = [w](std::int32_t id) { return FindViewInWindow(w, {kTabStockSignature, id}); };
   SetLocalizedWindowTitle(bundle, "Tab Stock Setup", w);
   SetLocalizedStaticText(bundle, "Tab Margin Shift:", find(kTabShiftLabelID));
   SetLocalizedControlTitle(bundle, "OK", find(kTabOKButtonID));

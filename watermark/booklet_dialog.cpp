@@ -5,22 +5,17 @@
 #include "controls/image_import.h"
 #include "controls/spin_control.h"
 #include "platform/toolkit/events.h"
-#include "platform/toolkit/layout.h"
 #include "platform/toolkit/modal.h"
 #include "platform/toolkit/view.h"
 #include "shell/ticket_access.h"
 #include "shell/view_utilities.h"
+#include "stock/stock.h"
 #include "stock/stock_menus.h"
 #include "vocabulary/installed_options.h"
 #include "vocabulary/localization.h"
 
 namespace {
 
-constexpr std::int32_t kNoFold = 1;
-constexpr std::int32_t kBookletFold = 43;
-constexpr std::int32_t kBookletFoldStaple = 53;
-constexpr std::int32_t kLayoutOn = 1;
-constexpr std::int32_t kLayoutOff = 2;
 constexpr std::int32_t kOutlinesDrawn = 2;
 constexpr std::int32_t kOutlinesNone = 1;
 
@@ -47,62 +42,42 @@ struct BookletDialogContext {
   toolkit::EventHandlerRef pictureHandler = 0;
 };
 
-constexpr std::int32_t kFoldValues[3] = {kNoFold, kBookletFold, kBookletFoldStaple};
+constexpr std::int32_t kFoldValues[3] = {kBookletNoFold, kBookletFold, kBookletFoldStaple};
 
 toolkit::View* FindView(toolkit::Window* window, std::int32_t id) {
-  toolkit::View* view = nullptr;
-  return toolkit::FindViewByID(window, {kBookletSignature, id}, &view) == noErr ? view : nullptr;
-}
-
-void SetOn(toolkit::View* control, bool on) {
-  if (!control) return;
-  control->setValue(on ? 1 : 0);
-  control->redraw();
-}
-
-bool IsOn(const toolkit::View* control) {
-  return control && control->value() != 0;
-}
-
-void SetEnabled(toolkit::View* view, bool enabled) {
-  if (!view) return;
-  if (enabled)
-    view->enable();
-  else
-    view->disable();
-  view->redraw();
+  return FindViewInWindow(window, {kBookletSignature, id});
 }
 
 void ParamsToControls(BookletDialogContext& c) {
   const BookletCreationParams& p = c.params;
   const int fold = p.fold == kBookletFoldStaple ? 2 : p.fold == kBookletFold ? 1 : 0;
-  for (int i = 0; i < 3; ++i) SetOn(c.foldRadios[i], i == fold);
-  SetOn(c.layoutOff, p.bookletLayout == kLayoutOff);
-  SetOn(c.layoutOn, p.bookletLayout == kLayoutOn);
-  SetOn(c.outlines, p.drawOutlines == kOutlinesDrawn);
+  for (int i = 0; i < 3; ++i) SetControlOn(c.foldRadios[i], i == fold);
+  SetControlOn(c.layoutOff, p.bookletLayout == kBookletOff);
+  SetControlOn(c.layoutOn, p.bookletLayout == kBookletOn);
+  SetControlOn(c.outlines, p.drawOutlines == kOutlinesDrawn);
   if (c.size) SetPopupButtonToTicketValue(c.size, p.newPageSize);
   if (c.gutter) (void)SetSpinControlValue(c.gutter, p.gutter);
   if (c.creep) (void)SetSpinControlValue(c.creep, p.creep);
   // Without booklet layout its settings are kept, not offered.
-  const bool layout = p.bookletLayout == kLayoutOn;
+  const bool layout = p.bookletLayout == kBookletOn;
   for (toolkit::View* v : {c.outlines, c.sizeLabel, c.size, c.gutterLabel, c.gutter, c.gutterField,
                            c.creepLabel, c.creep, c.creepField})
-    SetEnabled(v, layout);
+    SetViewEnabled(v, layout);
   if (c.picture) c.picture->redraw();
 }
 
 void ControlsToParams(BookletDialogContext& c) {
   BookletCreationParams& p = c.params;
   if (c.foldRadios[0] || c.foldRadios[1] || c.foldRadios[2]) {
-    p.fold = kNoFold;
+    p.fold = kBookletNoFold;
     for (int i = 0; i < 3; ++i)
-      if (IsOn(c.foldRadios[i])) p.fold = kFoldValues[i];
+      if (IsControlOn(c.foldRadios[i])) p.fold = kFoldValues[i];
   }
-  if (IsOn(c.layoutOff))
-    p.bookletLayout = kLayoutOff;
-  else if (IsOn(c.layoutOn))
-    p.bookletLayout = kLayoutOn;
-  if (c.outlines) p.drawOutlines = IsOn(c.outlines) ? kOutlinesDrawn : kOutlinesNone;
+  if (IsControlOn(c.layoutOff))
+    p.bookletLayout = kBookletOff;
+  else if (IsControlOn(c.layoutOn))
+    p.bookletLayout = kBookletOn;
+  if (c.outlines) p.drawOutlines = IsControlOn(c.outlines) ? kOutlinesDrawn : kOutlinesNone;
   if (c.size && c.size->menu() && c.size->menu()->count() > 0)
     p.newPageSize = GetPopupButtonTicketValue(c.size);
   if (c.gutter) p.gutter = c.gutter->value();
@@ -113,12 +88,12 @@ void ControlsToParams(BookletDialogContext& c) {
 bool ClickRadio(BookletDialogContext& c, toolkit::View* control) {
   for (toolkit::View* radio : c.foldRadios)
     if (radio && radio == control) {
-      for (toolkit::View* other : c.foldRadios) SetOn(other, other == control);
+      for (toolkit::View* other : c.foldRadios) SetControlOn(other, other == control);
       return true;
     }
   if (control && (control == c.layoutOff || control == c.layoutOn)) {
-    SetOn(c.layoutOff, control == c.layoutOff);
-    SetOn(c.layoutOn, control == c.layoutOn);
+    SetControlOn(c.layoutOff, control == c.layoutOff);
+    SetControlOn(c.layoutOn, control == c.layoutOn);
     return true;
   }
   return false;
@@ -166,12 +141,8 @@ OSStatus BookletPictureEventHandler(toolkit::EventHandlerCallRef, toolkit::Event
 OSStatus InitializeBookletDialog(BookletDialogContext& c, const char* windowName,
                                  const char* titleKey) {
   const cf::Bundle* bundle = c.params.bundle;
-  toolkit::LayoutRef layout;
-  if (OSStatus err = toolkit::CreateLayoutReferenceWithBundle(bundle, kBookletCreationNib, &layout))
+  if (OSStatus err = LoadWindowFromLayout(bundle, kBookletCreationNib, windowName, &c.window))
     return err;
-  OSStatus err = toolkit::CreateWindowFromLayout(*layout, windowName, &c.window);
-  toolkit::DisposeLayoutReference(&layout);
-  if (err) return err;
   toolkit::Window* w = c.window;
   SetLocalizedWindowTitle(bundle, titleKey, w);
 
@@ -282,7 +253,7 @@ OSStatus RunModalBookletOptionsDialog(BookletCreationParams* params) {
 std::string BookletPictureName(const BookletCreationParams& params) {
   // Outlines are drawn only for 2; the panel's first value, 0, means none as 1 does.
   const bool outlines = params.drawOutlines == kOutlinesDrawn;
-  const bool layout = params.bookletLayout == kLayoutOn;
+  const bool layout = params.bookletLayout == kBookletOn;
   const char* fold = params.fold == kBookletFold         ? "Fold"
                      : params.fold == kBookletFoldStaple ? "Fold-Staple"
                                                          : nullptr;
@@ -291,4 +262,11 @@ std::string BookletPictureName(const BookletCreationParams& params) {
   if (fold) name += std::string("-") + fold;
   if (outlines) name += "-Outlines";
   return name + ".gif";
+}
+
+bool ReadBookletNewPageSize(const print::Ticket* ticket, std::int32_t* size) {
+  const cf::Dictionary* stock = nullptr;
+  return ReadTicketTrue(ticket, kBookletForceNewSizeKey) &&
+         ticket->getDictionary(kJobLevelStockKey, &stock) == noErr &&
+         GetCFIndexFromCFDictionary(stock, kStockSizeKey, size);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/cf/bundle.h"
+#include "platform/print/ticket.h"
 #include "platform/toolkit/types.h"
 
 // The booklet parameters, passed in and out.
@@ -20,6 +21,49 @@ struct BookletCreationParams {
   std::int32_t gutter = 24;        // points
   std::int32_t creep = 0;          // tenths of a point
 };
+
+// The values of a booklet's fold and of its layout.
+inline constexpr std::int32_t kBookletNoFold = 1;
+inline constexpr std::int32_t kBookletFold = 43;
+inline constexpr std::int32_t kBookletFoldStaple = 53;
+inline constexpr std::int32_t kBookletOn = 1;
+inline constexpr std::int32_t kBookletOff = 2;
+
+// The booklet fields of a panel that opens this dialog (a record with int32 fold,
+// bookletLayout, drawOutlines, newPageSize, gutter and creep) as the dialog's parameters
+// with the bundle, and the parameters back into those fields.
+template <class Fields>
+BookletCreationParams BookletParamsFrom(const cf::Bundle* bundle, const Fields& fields) {
+  BookletCreationParams params;
+  params.bundle = bundle;
+  params.fold = fields.fold;
+  params.bookletLayout = fields.bookletLayout;
+  params.drawOutlines = fields.drawOutlines;
+  params.newPageSize = fields.newPageSize;
+  params.gutter = fields.gutter;
+  params.creep = fields.creep;
+  return params;
+}
+template <class Fields>
+void TakeBookletParams(const BookletCreationParams& params, Fields* fields) {
+  fields->fold = params.fold;
+  fields->bookletLayout = params.bookletLayout;
+  fields->drawOutlines = params.drawOutlines;
+  fields->newPageSize = params.newPageSize;
+  fields->gutter = params.gutter;
+  fields->creep = params.creep;
+}
+
+// The print settings entries of a booklet, read and written by both panels that open
+// this dialog. A booklet prints two-sided on the short edge, written as both duplex
+// entries, and its fold is a finishing operation.
+inline constexpr char kBookletDrawOutlinesKey[] = "com.ombrel.print.BookletDrawOutlines";
+inline constexpr char kBookletForceNewSizeKey[] = "com.ombrel.print.BookletForceNewSize";
+inline constexpr char kGutterKey[] = "com.ombrel.print.Gutter";
+inline constexpr char kCreepKey[] = "com.ombrel.print.Creep";
+inline constexpr char kFinishingDuplexKey[] = "com.ombrel.print.FinishingDuplex";
+inline constexpr char kPMDuplexingKey[] = "com.apple.print.PrintSettings.PMDuplexing";
+inline constexpr char kFinishingOptionsKey[] = "com.ombrel.print.FinishingOptions";
 
 // The layout and its windows, and the signature of their views.
 inline constexpr char kBookletCreationNib[] = "BookletCreation";
@@ -67,3 +111,7 @@ inline constexpr OSStatus kBookletDialogCancelled = -1;
 
 // The picture of the parameters.
 std::string BookletPictureName(const BookletCreationParams& params);
+
+// The booklet's new page size from the ticket: the job-level stock's size when the ticket
+// says the booklet forces one. False, with *size kept, otherwise.
+bool ReadBookletNewPageSize(const print::Ticket* ticket, std::int32_t* size);

@@ -12,7 +12,6 @@
 #include "controls/image_import.h"
 #include "platform/cf/diagnostics.h"
 #include "platform/graphics/pdf_document.h"
-#include "platform/toolkit/layout.h"
 #include "platform/toolkit/modal.h"
 #include "platform/toolkit/render.h"
 #include "shell/ticket_access.h"
@@ -37,19 +36,7 @@ constexpr OSType kPanelCreator = FourCC("Oshl");
 constexpr char kClient[] = "com.ombrel.printingmanager";
 constexpr std::size_t kPreviewBufferSize = 32768;
 
-constexpr char kBookletDrawOutlinesKey[] = "com.ombrel.print.BookletDrawOutlines";
-constexpr char kBookletForceNewSizeKey[] = "com.ombrel.print.BookletForceNewSize";
-constexpr char kGutterKey[] = "com.ombrel.print.Gutter";
-constexpr char kCreepKey[] = "com.ombrel.print.Creep";
-constexpr char kFinishingDuplexKey[] = "com.ombrel.print.FinishingDuplex";
-constexpr char kPMDuplexingKey[] = "com.apple.print.PrintSettings.PMDuplexing";
-constexpr char kFinishingOptionsKey[] = "com.ombrel.print.FinishingOptions";
-
-constexpr std::int32_t kBookletOn = 1;
-constexpr std::int32_t kBookletOff = 2;
 constexpr std::int32_t kDuplexShortEdge = 3;
-constexpr std::int32_t kBookletFold = 43;
-constexpr std::int32_t kBookletFoldStaple = 53;
 // The finishing model's value of a booklet fold.
 constexpr std::int32_t kFinishingBookletFold = 24;
 constexpr std::int32_t kNoWatermarkItem = 1;
@@ -351,15 +338,7 @@ OSStatus ConvertFontNamed(std::string_view watermark) {
 // ---- The booklet controls and the preview
 
 BookletCreationParams BookletParams(const BookletWatermarkContext* context) {
-  BookletCreationParams params;
-  params.bundle = context->bundle;
-  params.fold = context->fold;
-  params.bookletLayout = context->bookletLayout;
-  params.drawOutlines = context->drawOutlines;
-  params.newPageSize = context->newPageSize;
-  params.gutter = context->gutter;
-  params.creep = context->creep;
-  return params;
+  return BookletParamsFrom(context->bundle, *context);
 }
 
 void ShowBookletState(BookletWatermarkContext* context) {
@@ -367,10 +346,8 @@ void ShowBookletState(BookletWatermarkContext* context) {
     SetPopupButtonToTicketValue(context->bookletLayoutPopup, context->bookletLayout);
   if (context->pageBordersPopup) {
     SetPopupButtonToTicketValue(context->pageBordersPopup, context->drawOutlines);
-    if (context->bookletLayout == kBookletOff)
-      context->pageBordersPopup->disable();
-    else
-      context->pageBordersPopup->enable();
+    SetViewEnabled(context->pageBordersPopup, context->bookletLayout != kBookletOff,
+                   /*redraw=*/false);
   }
   if (context->bookletPicture) context->bookletPicture->redraw();
 }
@@ -548,12 +525,7 @@ OSStatus ControlHitHandler(toolkit::EventHandlerCallRef, toolkit::Event* event, 
   } else if (hit == context->bookletOptionsButton) {
     BookletCreationParams params = BookletParams(context);
     (void)RunModalBookletOptionsDialog(&params);
-    context->fold = params.fold;
-    context->bookletLayout = params.bookletLayout;
-    context->drawOutlines = params.drawOutlines;
-    context->newPageSize = params.newPageSize;
-    context->gutter = params.gutter;
-    context->creep = params.creep;
+    TakeBookletParams(params, context);
     ShowBookletState(context);
     if (context->pane) context->pane->redraw();
   }
@@ -573,12 +545,10 @@ void Install(BookletWatermarkContext* context, toolkit::EventTarget* target,
 
 void FirstOpen(BookletWatermarkContext* context) {
   context->opened = 1;
-  toolkit::LayoutRef layout;
   toolkit::Window* templateWindow = nullptr;
   // Without its layout the panel stays empty; the dialog goes on.
-  if (toolkit::CreateLayoutReferenceWithBundle(context->bundle, kBookletWatermarkLayout, &layout) !=
-          noErr ||
-      toolkit::CreateWindowFromLayout(*layout, kBookletWatermarkWindow, &templateWindow) != noErr)
+  if (LoadWindowFromLayout(context->bundle, kBookletWatermarkLayout, kBookletWatermarkWindow,
+                           &templateWindow) != noErr)
     return;
   toolkit::View* pane = nullptr;
   if (toolkit::FindViewByID(templateWindow, {kBookletWatermarkSignature, kBookletWatermarkPaneID},
@@ -646,39 +616,18 @@ void FirstOpen(BookletWatermarkContext* context) {
 
 // ---- Sync
 
-bool ReadInt32(const print::Ticket* ticket, const char* key, std::int32_t* value) {
-  std::int32_t read = 0;
-  if (ticket->getSInt32(key, &read) != noErr) return false;
-  *value = read;
-  return true;
-}
-
-bool ReadTrue(const print::Ticket* ticket, const char* key) {
-  bool value = false;
-  return ticket->getBoolean(key, &value) == noErr && value;
-}
-
-void WriteIndex(print::Ticket* ticket, const char* key, std::int32_t value) {
-  const long index = value;
-  if (const cf::Ref<cf::Number> number = cf::Number::Create(cf::kCFNumberCFIndexType, &index))
-    (void)ticket->setValue(kClient, key, number.get(), false);
-}
-
 OSStatus SyncFromTicket(BookletWatermarkContext* context, print::Ticket* ticket) {
   if (getInstalledFeature("BookletFoldKey"))
     PPDGetTicketValueForChoiceOrDefault(PPDGetCurrent(), ticket, "OBFold", &context->fold);
-  if (!ReadTrue(ticket, kBookletLayoutKey)) {
+  if (!ReadTicketTrue(ticket, kBookletLayoutKey)) {
     context->bookletLayout = kBookletOff;
   } else {
     context->bookletLayout = kBookletOn;
-    if (!ReadInt32(ticket, kBookletDrawOutlinesKey, &context->drawOutlines))
+    if (!ReadTicketInt32(ticket, kBookletDrawOutlinesKey, &context->drawOutlines))
       context->drawOutlines = 1;
-    if (!ReadInt32(ticket, kGutterKey, &context->gutter)) context->gutter = 24;
-    if (!ReadInt32(ticket, kCreepKey, &context->creep)) context->creep = 0;
-    const cf::Dictionary* stock = nullptr;
-    if (ReadTrue(ticket, kBookletForceNewSizeKey) &&
-        ticket->getDictionary(kJobLevelStockKey, &stock) == noErr)
-      (void)GetCFIndexFromCFDictionary(stock, kStockSizeKey, &context->newPageSize);
+    if (!ReadTicketInt32(ticket, kGutterKey, &context->gutter)) context->gutter = 24;
+    if (!ReadTicketInt32(ticket, kCreepKey, &context->creep)) context->creep = 0;
+    (void)ReadBookletNewPageSize(ticket, &context->newPageSize);
   }
   ShowBookletState(context);
 
@@ -696,10 +645,10 @@ OSStatus SyncFromTicket(BookletWatermarkContext* context, print::Ticket* ticket)
 
   std::int32_t firstPageOnly = 0;
   context->watermarkPages =
-      ReadInt32(ticket, kWatermarkFirstPageOnlyKey, &firstPageOnly) && firstPageOnly != 0
+      ReadTicketInt32(ticket, kWatermarkFirstPageOnlyKey, &firstPageOnly) && firstPageOnly != 0
           ? kFirstPageOnly
           : kAllPages;
-  if (!ReadInt32(ticket, kWatermarkOptionKey, &context->watermarkOption))
+  if (!ReadTicketInt32(ticket, kWatermarkOptionKey, &context->watermarkOption))
     context->watermarkOption = 2;
   if (context->pane) context->pane->redraw();
   if (context->opened) MarkWatermarkMenu(context);
@@ -711,9 +660,9 @@ void WriteBooklet(BookletWatermarkContext* context, print::Ticket* ticket) {
   ppd_file_t* ppd = PPDGetCurrent();
   if (context->bookletLayout == kBookletOn) {
     (void)PPDSetCurrentChoiceForTicketValue(ppd, ticket, "Duplex", kDuplexShortEdge);
-    WriteIndex(ticket, kPMDuplexingKey, kDuplexShortEdge);
-    WriteIndex(ticket, kFinishingDuplexKey, kDuplexShortEdge);
-    WriteIndex(ticket, kBookletDrawOutlinesKey, context->drawOutlines);
+    WriteTicketIndex(ticket, kClient, kPMDuplexingKey, kDuplexShortEdge);
+    WriteTicketIndex(ticket, kClient, kFinishingDuplexKey, kDuplexShortEdge);
+    WriteTicketIndex(ticket, kClient, kBookletDrawOutlinesKey, context->drawOutlines);
     const cf::Dictionary* written = nullptr;
     if (ticket->getDictionary(kJobLevelStockKey, &written) == noErr) {
       cf::Ref<cf::MutableDictionary> stock = written->mutableCopy();
@@ -725,15 +674,15 @@ void WriteBooklet(BookletWatermarkContext* context, print::Ticket* ticket) {
       (void)ticket->setBoolean(kClient, kBookletForceNewSizeKey,
                                context->newPageSize != kUnsetValue, false);
     }
-    WriteIndex(ticket, kGutterKey, context->gutter);
-    WriteIndex(ticket, kCreepKey, context->creep);
+    WriteTicketIndex(ticket, kClient, kGutterKey, context->gutter);
+    WriteTicketIndex(ticket, kClient, kCreepKey, context->creep);
   }
   (void)PPDSetCurrentChoiceForTicketValue(ppd, ticket, "OBFold", context->fold);
 
   std::int32_t finishing = 0;
   if (context->fold == kBookletFold || context->fold == kBookletFoldStaple) {
     finishing = kFinishingBookletFold;
-  } else if (ReadInt32(ticket, kFinishingOptionsKey, &finishing) &&
+  } else if (ReadTicketInt32(ticket, kFinishingOptionsKey, &finishing) &&
              finishing == kFinishingBookletFold) {
     finishing = 0;
   }
@@ -788,10 +737,9 @@ OSStatus BookletWatermarkSync(print::PMPDEContext panel, print::PMPrintSession s
                               std::uint8_t reinitialize) {
   BookletWatermarkContext* context = Context(panel);
   if (!context || !session) return print::kPMInvalidPrintSession;
-  print::Ticket* ticket = nullptr;
-  OSStatus err = GetTicketFromSession(session, print::kPMPrintSettingsTicketName, &ticket);
-  if (err != noErr) return err;
-  if (!ticket) return print::kPMInvalidTicket;
+  OSStatus err = noErr;
+  print::Ticket* ticket = GetPrintSettingsTicket(session, &err);
+  if (!ticket) return err;
   return reinitialize ? SyncFromTicket(context, ticket) : SyncToTicket(context, ticket);
 }
 

@@ -20,14 +20,12 @@
 
 #include <cups/ppd.h>
 
-#include "host/plugin_loader.h"
-#include "platform/print/pde.h"
+#include "bench/shell/shell_dialog.h"
 #include "platform/toolkit/actions.h"
-#include "platform/toolkit/view.h"
 
 namespace {
 
-const std::string kPrinter = std::string(OMBREL_TEST_DATA) + "/ppd/ombrel-md4410-full.ppd";
+using bench_shell::Clock;
 
 // The Layout/Watermark panel makes its store on first use: a run keeps it in a folder of
 // its own, never in the computer's shared one.
@@ -39,78 +37,42 @@ const std::string kPrinter = std::string(OMBREL_TEST_DATA) + "/ppd/ombrel-md4410
   return true;
 }();
 
-// The shell's panel popup.
-toolkit::View* PanelChooser(toolkit::Window* window) {
-  toolkit::View* chooser = nullptr;
-  return toolkit::FindViewByID(window, {FourCC("Oshl"), 16}, &chooser) == noErr ? chooser : nullptr;
-}
-
 void BM_ShellPanelSwitch(benchmark::State& state) {
   std::string error;
-  auto plugin = host::LoadPlugIn(std::string(OMBREL_PLUGIN_DIR) + "/ombrelfeatures.plugin", &error);
-  if (!plugin) {
+  bench_shell::ShellDialog dialog;
+  if (!dialog.load(&error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  print::Session session;
-  session.setCurrentPrinter(
-      {"bench", std::string(OMBREL_TEST_DATA) + "/ppd/ombrel-md4410-full.ppd"});
-  print::Ticket* ticket = session.ticket(print::kPMPrintSettingsTicketName);
+  print::Ticket* ticket = dialog.settings();
   auto keywords = cf::MutableDictionary::Create();
   for (int i = 0; i < state.range(0); ++i)
     keywords->set("OBBench" + std::to_string(i), cf::String::Create("Choice").get());
   (void)ticket->setPPDDict("bench", keywords.get(), false);
-
-  toolkit::Window* window = toolkit::CreateNewWindow(
-      "Print", "Print", toolkit::WindowClass::kDocument, {0, 0, 600, 1100});
-  toolkit::View* pane = nullptr;
-  (void)toolkit::CreateUserPaneControl(window, {20, 20, 560, 1000}, &pane);
-  const print::PlugInIntfVTable* shell = plugin->interface()->vtable;
-  print::PMPDEContext context = nullptr;
-  OSType creator = 0;
-  const cf::String* kind = nullptr;
-  const cf::String* title = nullptr;
-  std::uint32_t maxH = 0, maxV = 0;
-  print::PMPDEFlags flags = 0;
-  (void)shell->Prologue(&context, &creator, &kind, &title, &maxH, &maxV);
-  cf::Release(title);
-  if (shell->Initialize(context, &flags, nullptr, pane, &session) != noErr ||
-      shell->Sync(context, &session, 1) != noErr || shell->Open(context) != noErr ||
-      shell->Sync(context, &session, 0) != noErr) {
+  if (!dialog.start(/*sync=*/true)) {
     state.SkipWithError("the shell did not start on the sample printer");
     return;
   }
 
-  toolkit::View* chooser = PanelChooser(window);
+  // The shell's panel popup.
+  toolkit::View* chooser = bench_shell::Find(dialog.window(), FourCC("Oshl"), 16);
   const std::uint16_t panels = chooser && chooser->menu() ? chooser->menu()->count() : 0;
   if (panels < 2) {
     state.SkipWithError("the shell loaded fewer than two panels");
     return;
   }
-  using Clock = std::chrono::steady_clock;
   Clock::duration switching{}, copying{};
   std::uint16_t shown = 1;
   for (auto _ : state) {
-    auto start = Clock::now();
+    const auto start = Clock::now();
     shown = static_cast<std::uint16_t>(shown % panels + 1);
     if (toolkit::ChooseMenuItem(chooser, shown) != noErr) state.SkipWithError("no switch");
     switching += Clock::now() - start;
-
-    start = Clock::now();
-    std::string why;
-    auto copy = print::Ticket::CreateFromPropertyList(ticket->createPropertyList().get(), &why);
-    benchmark::DoNotOptimize(copy.get());
-    copying += Clock::now() - start;
+    bench_shell::CopyTicket(ticket, &copying);
   }
-  (void)shell->Close(context);
-  (void)shell->Terminate(context, noErr);
-  plugin.reset();
-  toolkit::DisposeWindow(window);
+  dialog.finish();
 
-  const double n = static_cast<double>(state.iterations());
-  state.counters["switch_us"] = std::chrono::duration<double, std::micro>(switching).count() / n;
-  state.counters["copy_us"] = std::chrono::duration<double, std::micro>(copying).count() / n;
-  state.counters["ratio"] = static_cast<double>(switching.count()) / copying.count();
+  bench_shell::ReportSwitch(state, switching, copying);
   state.counters["panels"] = panels;
 }
 BENCHMARK(BM_ShellPanelSwitch)
@@ -121,43 +83,20 @@ BENCHMARK(BM_ShellPanelSwitch)
     ->MinTime(1.0);
 
 void BM_DialogOpen(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   Clock::duration opening{}, libcups{};
   for (auto _ : state) {
-    print::Session session;
-    session.setCurrentPrinter({"bench", kPrinter});
-    toolkit::Window* window = toolkit::CreateNewWindow(
-        "Print", "Print", toolkit::WindowClass::kDocument, {0, 0, 600, 1100});
-    toolkit::View* pane = nullptr;
-    (void)toolkit::CreateUserPaneControl(window, {20, 20, 560, 1000}, &pane);
+    auto dialog = std::make_unique<bench_shell::ShellDialog>();
 
     auto start = Clock::now();
     std::string error;
-    auto plugin =
-        host::LoadPlugIn(std::string(OMBREL_PLUGIN_DIR) + "/ombrelfeatures.plugin", &error);
-    const print::PlugInIntfVTable* shell = plugin ? plugin->interface()->vtable : nullptr;
-    print::PMPDEContext context = nullptr;
-    OSType creator = 0;
-    const cf::String* kind = nullptr;
-    const cf::String* title = nullptr;
-    std::uint32_t maxH = 0, maxV = 0;
-    print::PMPDEFlags flags = 0;
-    const bool opened = shell &&
-                        shell->Prologue(&context, &creator, &kind, &title, &maxH, &maxV) == noErr &&
-                        shell->Initialize(context, &flags, nullptr, pane, &session) == noErr &&
-                        shell->Open(context) == noErr;
+    const bool loaded = dialog->load(&error);
+    const bool opened = loaded && dialog->start(/*sync=*/false);
     opening += Clock::now() - start;
-    if (!opened) state.SkipWithError(plugin ? "the shell did not open" : error.c_str());
-    cf::Release(title);
-    if (shell && context) {
-      (void)shell->Close(context);
-      (void)shell->Terminate(context, noErr);
-    }
-    plugin.reset();
-    toolkit::DisposeWindow(window);
+    if (!opened) state.SkipWithError(loaded ? "the shell did not open" : error.c_str());
+    dialog.reset();
 
     start = Clock::now();
-    ppd_file_t* ppd = ppdOpenFile(kPrinter.c_str());
+    ppd_file_t* ppd = ppdOpenFile(bench_shell::kFullPrinter.c_str());
     if (ppd) ppdMarkDefaults(ppd);
     libcups += Clock::now() - start;
     if (!ppd) state.SkipWithError("libcups cannot open the sample printer");

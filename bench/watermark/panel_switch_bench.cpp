@@ -14,15 +14,14 @@
 #include <filesystem>
 #include <string>
 
-#include "host/plugin_loader.h"
-#include "platform/print/pde.h"
+#include "bench/shell/shell_dialog.h"
 #include "platform/toolkit/actions.h"
-#include "platform/toolkit/view.h"
 #include "watermark/watermark_store.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench_shell::Clock;
 
 std::uint16_t ItemTitled(toolkit::View* popup, const std::string& text) {
   return popup && popup->menu() ? popup->menu()->findItemByText(text) : 0;
@@ -60,37 +59,18 @@ void BM_SwitchAwayFromWatermarkPanel(benchmark::State& state) {
   const std::string store = std::string(folder) + "/Ombrel/" + kWatermarkStoreFile;
 
   std::string error;
-  auto plugin = host::LoadPlugIn(std::string(OMBREL_PLUGIN_DIR) + "/ombrelfeatures.plugin", &error);
-  if (!plugin) {
+  bench_shell::ShellDialog dialog;
+  if (!dialog.load(&error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  print::Session session;
-  session.setCurrentPrinter(
-      {"bench", std::string(OMBREL_TEST_DATA) + "/ppd/ombrel-md4410-full.ppd"});
-  print::Ticket* ticket = session.ticket(print::kPMPrintSettingsTicketName);
-  toolkit::Window* window = toolkit::CreateNewWindow(
-      "Print", "Print", toolkit::WindowClass::kDocument, {0, 0, 600, 1100});
-  toolkit::View* pane = nullptr;
-  (void)toolkit::CreateUserPaneControl(window, {20, 20, 560, 1000}, &pane);
-  const print::PlugInIntfVTable* shell = plugin->interface()->vtable;
-  print::PMPDEContext context = nullptr;
-  OSType creator = 0;
-  const cf::String* kind = nullptr;
-  const cf::String* title = nullptr;
-  std::uint32_t maxH = 0, maxV = 0;
-  print::PMPDEFlags flags = 0;
-  (void)shell->Prologue(&context, &creator, &kind, &title, &maxH, &maxV);
-  cf::Release(title);
-  if (shell->Initialize(context, &flags, nullptr, pane, &session) != noErr ||
-      shell->Open(context) != noErr) {
+  print::Ticket* ticket = dialog.settings();
+  if (!dialog.start(/*sync=*/false)) {
     state.SkipWithError("the shell did not start on the sample printer");
     return;
   }
-  toolkit::View* chooser = nullptr;
-  (void)toolkit::FindViewByID(window, {FourCC("Oshl"), 16}, &chooser);
-  toolkit::View* watermarks = nullptr;
-  (void)toolkit::FindViewByID(window, {FourCC("Obwm"), 7}, &watermarks);
+  toolkit::View* chooser = bench_shell::Find(dialog.window(), FourCC("Oshl"), 16);
+  toolkit::View* watermarks = bench_shell::Find(dialog.window(), FourCC("Obwm"), 7);
   const std::uint16_t away = ItemTitled(chooser, "Paper/Output");
   const std::uint16_t here = ItemTitled(chooser, "Layout/Watermark");
   if (!away || !here || toolkit::ChooseMenuItem(chooser, here) != noErr ||
@@ -104,18 +84,12 @@ void BM_SwitchAwayFromWatermarkPanel(benchmark::State& state) {
   const struct timespec first = Modified(store);
   int writes = 0;
 
-  using Clock = std::chrono::steady_clock;
   Clock::duration switching{}, copying{};
   for (auto _ : state) {
-    auto start = Clock::now();
+    const auto start = Clock::now();
     if (toolkit::ChooseMenuItem(chooser, away) != noErr) state.SkipWithError("no switch");
     switching += Clock::now() - start;
-
-    start = Clock::now();
-    std::string why;
-    auto copy = print::Ticket::CreateFromPropertyList(ticket->createPropertyList().get(), &why);
-    benchmark::DoNotOptimize(copy.get());
-    copying += Clock::now() - start;
+    bench_shell::CopyTicket(ticket, &copying);
 
     state.PauseTiming();
     const struct timespec now = Modified(store);
@@ -123,17 +97,11 @@ void BM_SwitchAwayFromWatermarkPanel(benchmark::State& state) {
     (void)toolkit::ChooseMenuItem(chooser, here);
     state.ResumeTiming();
   }
-  (void)shell->Close(context);
-  (void)shell->Terminate(context, noErr);
-  plugin.reset();
-  toolkit::DisposeWindow(window);
+  dialog.finish();
   fs::remove_all(folder);
   unsetenv("OMBREL_SUPPORT_DIR");
 
-  const double n = static_cast<double>(state.iterations());
-  state.counters["switch_us"] = std::chrono::duration<double, std::micro>(switching).count() / n;
-  state.counters["copy_us"] = std::chrono::duration<double, std::micro>(copying).count() / n;
-  state.counters["ratio"] = static_cast<double>(switching.count()) / copying.count();
+  bench_shell::ReportSwitch(state, switching, copying);
   state.counters["store_writes"] = writes;
 }
 BENCHMARK(BM_SwitchAwayFromWatermarkPanel)->Unit(benchmark::kMicrosecond)->MinTime(1.0);

@@ -20,6 +20,7 @@
 #include "platform/toolkit/script.h"
 #include "test_support.h"
 #include "tests/stock/features_bundle.h"
+#include "tests/stock/watching_user.h"
 #include "toolkit_fixture.h"
 
 namespace {
@@ -205,33 +206,6 @@ TEST(JobSetupTexts, FinalTextsKeepToTheFieldsRules) {
   }
 }
 
-// The scripted user, with a hook that may look at (or act on) the window before each
-// of its actions.
-class WatchingUser final : public toolkit::EventSource {
- public:
-  WatchingUser(const std::string& script, std::function<void(toolkit::Window&, int)> hook)
-      : hook_(std::move(hook)) {
-    std::vector<toolkit::ScriptAction> actions;
-    std::string error;
-    EXPECT_EQ(toolkit::ParseScript(script, "job_setup.txt", {}, &actions, &error), noErr) << error;
-    user_ = std::make_unique<toolkit::ScriptedUser>("job_setup.txt", std::move(actions));
-  }
-  OSStatus nextAction(toolkit::Window& window) override {
-    if (hook_) hook_(window, step_);
-    ++step_;
-    return user_->nextAction(window);
-  }
-  OSStatus answerAlert(const toolkit::AlertRecord& alert, int* button) override {
-    return user_->answerAlert(alert, button);
-  }
-  const toolkit::ScriptedUser& user() const { return *user_; }
-
- private:
-  std::unique_ptr<toolkit::ScriptedUser> user_;
-  std::function<void(toolkit::Window&, int)> hook_;
-  int step_ = 0;
-};
-
 class JobSetupDialog : public ToolkitTest {
  protected:
   void SetUp() override {
@@ -253,7 +227,7 @@ class JobSetupDialog : public ToolkitTest {
                 std::function<void(toolkit::Window&, int)> hook = nullptr) {
     auto& app = toolkit::Application::Get();
     app.clearRecords();
-    user_ = std::make_unique<WatchingUser>(script, std::move(hook));
+    user_ = std::make_unique<WatchingUser>(script, "job_setup.txt", std::move(hook));
     app.setEventSource(user_.get());
     const OSStatus err = run();
     EXPECT_TRUE(user_->user().done()) << "actions left over";
@@ -756,7 +730,7 @@ TEST_F(SavedJobDialog, ARunEndingWithoutAnAnswerChangesNothing) {
   panel_.noSavedJobLocation = 1;
   auto& app = toolkit::Application::Get();
   WatchingUser user("type \"Plans\" into \"Job Name:\"\ntype \"12\" into \"Mailbox (1-200):\"\n",
-                    nullptr);
+                    "job_setup.txt", nullptr);
   app.setEventSource(&user);
   EXPECT_EQ(RunModalSavedJobDialog(&panel_), toolkit::kScriptExhaustedErr);
   app.setEventSource(nullptr);

@@ -15,12 +15,12 @@
 #include "platform/toolkit/render.h"
 #include "platform/toolkit/script.h"
 #include "test_support.h"
+#include "tests/imageoptions/panel_dialog.h"
 #include "tests/toolkit/window_pixels.h"
 
 namespace {
 
 constexpr OSType kPanel = FourCC("Opap");
-constexpr char kClient[] = "test";
 constexpr char kJobTypeKey[] = "com.ombrel.print.JobType";
 constexpr char kStockKey[] = "com.ombrel.print.JobLevelStock";
 constexpr char kBookletKey[] = "com.ombrel.print.BookletLayout";
@@ -34,87 +34,21 @@ constexpr std::int32_t kJobTypePopup = 2, kSetupButton = 3, kJobTypePicture = 4,
                        kTwoSidedPicture = 22, kFinishingGroupButton = 51, kStaplePopup = 61,
                        kPunchPopup = 71, kFinishingSummary = 81;
 
-std::string Printer(const char* name) {
-  return std::string(OMBREL_TEST_DATA) + "/ppd/" + name + ".ppd";
-}
-
 cf::Ref<cf::Number> Index(long value) {
   return cf::Number::Create(cf::kCFNumberCFIndexType, &value);
 }
 
-// The print dialog around the features bundle: a window with the extension's pane,
-// Print and Cancel, and a session on a sample printer.
-class PaperOutput : public ::testing::Test {
+// The print dialog around the features bundle, showing the Paper/Output panel first.
+class PaperOutput : public panel_testing::PanelDialog {
  protected:
-  void SetUp() override {
-    window_ = toolkit::CreateNewWindow("Print", "Print", toolkit::WindowClass::kDocument,
-                                       {0, 0, 600, 600});
-    ASSERT_EQ(toolkit::CreateUserPaneControl(window_, {20, 20, 560, 500}, &pane_), noErr);
-    toolkit::View* print = nullptr;
-    toolkit::View* cancel = nullptr;
-    ASSERT_EQ(toolkit::CreateView(window_, nullptr, toolkit::ViewKind::kPushButton,
-                                  {480, 540, 80, 20}, &print),
-              noErr);
-    ASSERT_EQ(toolkit::CreateView(window_, nullptr, toolkit::ViewKind::kPushButton,
-                                  {380, 540, 80, 20}, &cancel),
-              noErr);
-    window_->setDefaultButton(print);
-    window_->setCancelButton(cancel);
-    setenv("OMBREL_CONSOLE_USER", "tester", 1);
-    setenv("OMBREL_COMPUTER_NAME", "Studio", 1);
-    UsePrinter("ombrel-md4410-full");
-  }
-  void TearDown() override {
-    if (context_) EXPECT_EQ(ops_->Terminate(context_, noErr), noErr);
-    plugin_.reset();
-    toolkit::DisposeWindow(window_);
-  }
-
-  void UsePrinter(const char* name) { session_.setCurrentPrinter({name, Printer(name)}); }
-  print::Ticket& Settings() { return *session_.ticket(print::kPMPrintSettingsTicketName); }
-  void Put(const char* key, const cf::Object* value) {
-    ASSERT_EQ(Settings().setValue(kClient, key, value, false), noErr) << key;
-  }
-
-  // Prologue and Initialize, as the dialog does before the pane is first shown.
-  void Initialize() {
-    std::string error;
-    plugin_ = host::LoadPlugIn(std::string(OMBREL_PLUGIN_DIR) + "/ombrelfeatures.plugin", &error);
-    ASSERT_TRUE(plugin_) << error;
-    ops_ = plugin_->interface()->vtable;
-    OSType creator = 0;
-    const cf::String* kind = nullptr;
-    const cf::String* title = nullptr;
-    std::uint32_t maxH = 0, maxV = 0;
-    ASSERT_EQ(ops_->Prologue(&context_, &creator, &kind, &title, &maxH, &maxV), noErr);
-    cf::Release(title);
-    print::PMPDEFlags flags = 0;
-    ASSERT_EQ(ops_->Initialize(context_, &flags, nullptr, pane_, &session_), noErr);
-  }
   void Open() {
     if (!context_) ASSERT_NO_FATAL_FAILURE(Initialize());
     ASSERT_EQ(ops_->Open(context_), noErr);
     ASSERT_TRUE(Find(kJobTypePopup)) << "the panel's layout did not load";
   }
-  // What the dialog does when it needs the settings: every panel writes.
-  void Write() { ASSERT_EQ(ops_->Sync(context_, &session_, 0), noErr); }
-  void Read() { ASSERT_EQ(ops_->Sync(context_, &session_, 1), noErr); }
-
-  toolkit::View* Find(std::int32_t id) {
-    toolkit::View* view = nullptr;
-    return toolkit::FindViewByID(window_, {kPanel, id}, &view) == noErr ? view : nullptr;
-  }
+  toolkit::View* Find(std::int32_t id) { return PanelDialog::Find(kPanel, id); }
   // Chooses the popup item that carries the ticket value.
-  void Choose(std::int32_t id, std::int32_t value) {
-    toolkit::View* popup = Find(id);
-    ASSERT_TRUE(popup && popup->menu());
-    for (std::uint16_t n = 1; n <= popup->menu()->count(); ++n)
-      if (static_cast<std::int32_t>(popup->menu()->itemRefCon(n)) == value) {
-        ASSERT_EQ(toolkit::ChooseMenuItem(popup, n), noErr);
-        return;
-      }
-    FAIL() << "no item with value " << value;
-  }
+  void Choose(std::int32_t id, std::int32_t value) { PanelDialog::Choose(Find(id), value); }
   std::int32_t Shown(std::int32_t id) {
     toolkit::View* popup = Find(id);
     return popup && popup->menu() ? static_cast<std::int32_t>(popup->menu()->itemRefCon(
@@ -132,42 +66,12 @@ class PaperOutput : public ::testing::Test {
     return out;
   }
 
-  const cf::Dictionary* JobType() {
-    const cf::Dictionary* d = nullptr;
-    return Settings().getDictionary(kJobTypeKey, &d) == noErr ? d : nullptr;
-  }
-  const cf::Dictionary* Stock() {
-    const cf::Dictionary* d = nullptr;
-    return Settings().getDictionary(kStockKey, &d) == noErr ? d : nullptr;
-  }
-  static long Number(const cf::Dictionary* d, const char* key) {
-    const cf::Number* n = d ? d->get<cf::Number>(key) : nullptr;
-    return n && n->int64Value() ? static_cast<long>(*n->int64Value()) : -999;
-  }
-  long Number(const char* key) {
-    const cf::Number* n = nullptr;
-    return Settings().getNumber(key, &n) == noErr && n->int64Value()
-               ? static_cast<long>(*n->int64Value())
-               : -999;
-  }
-  std::string Choice(const char* keyword) {
-    const cf::Dictionary* ppd = nullptr;
-    const cf::String* choice =
-        Settings().getPPDDict(&ppd) == noErr ? ppd->get<cf::String>(keyword) : nullptr;
-    return choice ? choice->str() : "<none>";
-  }
+  const cf::Dictionary* JobType() { return Dictionary(kJobTypeKey); }
+  const cf::Dictionary* Stock() { return Dictionary(kStockKey); }
   bool Flag(const char* key) {
     bool value = false;
     return Settings().getBoolean(key, &value) == noErr && value;
   }
-
-  testing_support::TempDir dir_;
-  print::Session session_;
-  toolkit::Window* window_ = nullptr;
-  toolkit::View* pane_ = nullptr;
-  std::unique_ptr<host::LoadedPlugIn> plugin_;
-  const print::PlugInIntfVTable* ops_ = nullptr;
-  print::PMPDEContext context_ = nullptr;
 };
 
 // Now on the local clock in seconds since 1904, as the delayed-print time counts.
@@ -360,7 +264,7 @@ TEST_F(PaperOutput, ValuesTheMapsDoNotHaveGoBackUnchanged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    (void)session_.replaceTicket(
+    (void)session_->replaceTicket(
         print::kPMPrintSettingsTicketName,
         std::make_unique<print::Ticket>(print::kPMPrintSettingsTicketType));
     cf::Ref<cf::MutableDictionary> choices = cf::MutableDictionary::Create();
@@ -680,7 +584,7 @@ class FinishingGroups : public PaperOutput, public ::testing::WithParamInterface
 
 TEST_P(FinishingGroups, FollowTheInstalledFinisher) {
   const FinisherCase& c = GetParam();
-  std::string ppd = testing_support::ReadText(Printer("ombrel-md4410-full"));
+  std::string ppd = testing_support::ReadText(panel_testing::Printer("ombrel-md4410-full"));
   auto install = [&](const std::string& option, const std::string& choice) {
     const std::string line = "*Default" + option + ": ";
     const std::size_t at = ppd.find(line);
@@ -690,7 +594,7 @@ TEST_P(FinishingGroups, FollowTheInstalledFinisher) {
   install("OBFinisher", c.finisher);
   install("OBHolePunchUnit", c.punch);
   testing_support::WriteText(dir_ / "printer.ppd", ppd);
-  session_.setCurrentPrinter({"printer", dir_ / "printer.ppd"});
+  session_->setCurrentPrinter({"printer", dir_ / "printer.ppd"});
   ASSERT_NO_FATAL_FAILURE(Open());
   EXPECT_EQ(Find(kFinishingGroupButton) != nullptr, c.finishingMenu);
   EXPECT_EQ(Find(kStaplePopup) != nullptr, c.staple);
@@ -842,7 +746,7 @@ TEST_F(PaperOutput, FinishingMenuChoicesReachTheTicket) {
 
   // A landscape page turns the staple and the holes with it.
   ASSERT_NO_FATAL_FAILURE(choose("1 Staple"));
-  print::Ticket* format = session_.ticket(print::kPMPageFormatTicketName);
+  print::Ticket* format = session_->ticket(print::kPMPageFormatTicketName);
   ASSERT_TRUE(format);
   ASSERT_EQ(
       format->setValue(kClient, "com.apple.print.PageFormat.PMOrientation", Index(2).get(), false),

@@ -97,3 +97,42 @@ TEST(TicketAccess, CFReleaseAndNULL) {
 }
 
 }  // namespace
+
+TEST(TicketAccess, PrintSettingsEntriesReadAndWritten) {
+  print::Session session;
+  OSStatus err = -1;
+  print::Ticket* ticket = GetPrintSettingsTicket(&session, &err);
+  ASSERT_TRUE(ticket);
+  EXPECT_EQ(err, noErr);
+  EXPECT_EQ(ticket->type(), print::kPMPrintSettingsTicketType);
+  EXPECT_EQ(GetPrintSettingsTicket(nullptr, &err), nullptr);
+  EXPECT_EQ(err, paramErr);
+
+  WriteTicketIndex(ticket, "client", "index", 42);
+  EXPECT_EQ(ticket->clientOf("index"), "client");
+  ASSERT_EQ(
+      ticket->setValue(
+          "client", "wide",
+          cf::Number::CreateInteger(std::int64_t{1} << 33, cf::kCFNumberCFIndexType).get(), false),
+      noErr);
+  ASSERT_EQ(ticket->setString("client", "text", "42", false), noErr);
+  ASSERT_EQ(ticket->setBoolean("client", "on", true, false), noErr);
+  ASSERT_EQ(ticket->setBoolean("client", "off", false, false), noErr);
+  struct Case {
+    const char* key;
+    bool number;
+    std::int32_t value;
+    bool isTrue;
+  };
+  const Case cases[] = {
+      {"index", true, 42, false}, {"wide", false, -77, false}, {"text", false, -77, false},
+      {"on", false, -77, true},   {"off", false, -77, false},  {"missing", false, -77, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::int32_t value = -77;
+    EXPECT_EQ(ReadTicketInt32(ticket, c.key, &value), c.number);
+    EXPECT_EQ(value, c.value) << "a refusal leaves the value alone";
+    EXPECT_EQ(ReadTicketTrue(ticket, c.key), c.isTrue);
+  }
+}

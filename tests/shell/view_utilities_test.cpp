@@ -239,3 +239,65 @@ TEST_F(ViewUtilitiesTest, TranslateViewMovesTheFrameAndWhatItHolds) {
 }
 
 }  // namespace
+
+TEST_F(ViewUtilitiesTest, LoadWindowFromLayoutAnswersTheLayoutsOrTheWindowsError) {
+  testing_support::TempDir dir;
+  const std::string path = dir / "layouts.plugin";
+  testing_support::WriteText(path + "/Contents/Info.plist",
+                             "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                             "<key>CFBundleIdentifier</key><string>com.example.layouts</string>"
+                             "</dict></plist>");
+  testing_support::WriteText(
+      path + "/Contents/Resources/Small.json",
+      R"({"windows": {"Dialog": {"title": "Small", "bounds": [0, 0, 200, 100], "views": [)"
+      R"({"class": "StaticText", "signature": "Test", "id": 7, "bounds": [10, 10, 80, 20]}]}}})");
+  std::string error;
+  auto bundle = cf::Bundle::Create(path, &error);
+  ASSERT_TRUE(bundle) << error;
+  const std::size_t windows = Application::Get().windows().size();
+
+  Window* loaded = nullptr;
+  ASSERT_EQ(LoadWindowFromLayout(bundle.get(), "Small", "Dialog", &loaded), noErr);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->title(), "Small");
+  EXPECT_NE(FindViewInWindow(loaded, {FourCC("Test"), 7}), nullptr);
+  EXPECT_EQ(FindViewInWindow(loaded, {FourCC("Test"), 8}), nullptr);
+  EXPECT_EQ(FindViewInWindow(nullptr, {FourCC("Test"), 7}), nullptr);
+  DisposeWindow(loaded);
+
+  // A missing layout or window leaves the out argument and the application as they were.
+  struct Case {
+    const char* name;
+    const cf::Bundle* bundle;
+    const char* layout;
+    const char* window;
+    OSStatus expected;
+  };
+  const Case cases[] = {
+      {"no such layout", bundle.get(), "Absent", "Dialog", kLayoutFileNotFoundErr},
+      {"no such window", bundle.get(), "Small", "Other", kLayoutObjectNotFoundErr},
+      {"no bundle", nullptr, "Small", "Dialog", paramErr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window* window = nullptr;
+    EXPECT_EQ(LoadWindowFromLayout(c.bundle, c.layout, c.window, &window), c.expected);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(Application::Get().windows().size(), windows);
+  }
+}
+
+TEST_F(ViewUtilitiesTest, DisposeViewAndContentsTakesWhatTheViewHolds) {
+  View* pane = Make(ViewKind::kUserPane, {0, 0, 200, 100});
+  View* group = Make(ViewKind::kUserPane, {10, 10, 150, 60}, pane);
+  View* button = Make(ViewKind::kPushButton, {10, 10, 80, 20}, group);
+  const std::size_t windows = Application::Get().windows().size();
+  DisposeViewAndContents(group);
+  EXPECT_FALSE(IsEventTargetAlive(group));
+  EXPECT_FALSE(IsEventTargetAlive(button));
+  EXPECT_TRUE(IsEventTargetAlive(pane));
+  EXPECT_TRUE(pane->subviews().empty());
+  // The window it went through went with it.
+  EXPECT_EQ(Application::Get().windows().size(), windows);
+  DisposeViewAndContents(nullptr);
+}

@@ -33,13 +33,7 @@ constexpr std::int32_t kUnset = kUnsetValue;
 // options loaded as the shell loads them.
 class PrinterFixture : public ToolkitTest {
  protected:
-  void UsePrinter(const std::string& path) {
-    PPDCloseCurrent();
-    UnloadInstallableOptions();
-    session_.setPrinter(path);
-    ASSERT_NE(PPDGetCurrent(), nullptr) << path;
-    (void)LoadInstallableOptions(PPDGetCurrent(), InstalledFeatures);
-  }
+  void UsePrinter(const std::string& path) { ::UsePrinter(session_, path); }
   void SetUp() override { UsePrinter(ppd_testing::SamplePPD("ombrel-md4410-full.ppd")); }
   void TearDown() override {
     UnloadInstallableOptions();

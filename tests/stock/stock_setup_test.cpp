@@ -23,6 +23,7 @@
 #include "shell/view_utilities.h"
 #include "stock/stock_menus.h"
 #include "tests/stock/features_bundle.h"
+#include "tests/stock/watching_user.h"
 #include "tests/vocabulary/ppd_test_support.h"
 #include "toolkit_fixture.h"
 #include "vocabulary/installed_options.h"
@@ -155,29 +156,12 @@ TEST(TabShiftUnits, HalvesGoAwayFromZero) {
   EXPECT_EQ(TabShiftTenthsOfInchFromMillimeters(-2147483647 - 1), -858993459);
 }
 
-// The scripted user, with a look at the window in front before each of its actions.
-class WatchingUser final : public toolkit::EventSource {
- public:
-  WatchingUser(const std::string& script, std::function<void(Window&)> look)
-      : look_(std::move(look)) {
-    std::vector<toolkit::ScriptAction> actions;
-    std::string error;
-    EXPECT_EQ(toolkit::ParseScript(script, "setup.txt", {}, &actions, &error), noErr) << error;
-    user_ = std::make_unique<toolkit::ScriptedUser>("setup.txt", std::move(actions));
-  }
-  OSStatus nextAction(Window& window) override {
-    if (look_) look_(window);
-    return user_->nextAction(window);
-  }
-  OSStatus answerAlert(const toolkit::AlertRecord& alert, int* button) override {
-    return user_->answerAlert(alert, button);
-  }
-  const toolkit::ScriptedUser& user() const { return *user_; }
-
- private:
-  std::unique_ptr<toolkit::ScriptedUser> user_;
-  std::function<void(Window&)> look_;
-};
+// The view with the identifier in the window; a test failure when there is none.
+View* Find(Window& w, OSType signature, std::int32_t id) {
+  View* v = nullptr;
+  EXPECT_EQ(toolkit::FindViewByID(&w, {signature, id}, &v), noErr) << id;
+  return v;
+}
 
 // The current printer, its installed options, and the locale put back afterwards.
 class SetupFixture : public ToolkitTest {
@@ -194,28 +178,19 @@ class SetupFixture : public ToolkitTest {
     PPDCloseCurrent();
     ToolkitTest::TearDown();
   }
-  void UsePrinter(const std::string& path) {
-    PPDCloseCurrent();
-    UnloadInstallableOptions();
-    session_.setPrinter(path);
-    ASSERT_NE(PPDGetCurrent(), nullptr) << path;
-    (void)LoadInstallableOptions(PPDGetCurrent(), InstalledFeatures);
-  }
+  void UsePrinter(const std::string& path) { ::UsePrinter(session_, path); }
   // Plays script into whatever the dialog run opens; look sees the front window before
   // each action. Every action must be used and none may fail.
   void Play(const std::string& script, const std::function<OSStatus()>& run,
             std::function<void(Window&)> look = nullptr) {
-    user_ = std::make_unique<WatchingUser>(script, std::move(look));
+    user_ = std::make_unique<WatchingUser>(script, "setup.txt", [look](Window& w, int) {
+      if (look) look(w);
+    });
     toolkit::Application::Get().setEventSource(user_.get());
     EXPECT_EQ(run(), noErr);
     EXPECT_TRUE(user_->user().done()) << "actions left over";
     EXPECT_EQ(user_->user().failure(), "");
     toolkit::Application::Get().setEventSource(nullptr);
-  }
-  static View* Find(Window& w, OSType signature, std::int32_t id) {
-    View* v = nullptr;
-    EXPECT_EQ(toolkit::FindViewByID(&w, {signature, id}, &v), noErr) << id;
-    return v;
   }
   static std::string Shown(const View* popup) {
     if (!popup || !popup->menu() || popup->value() < 1) return "(none)";
@@ -515,11 +490,7 @@ struct TabLook {
 };
 
 TabLook LookAtTab(Window& w) {
-  auto view = [&](std::int32_t id) {
-    View* v = nullptr;
-    EXPECT_EQ(toolkit::FindViewByID(&w, {kTabStockSignature, id}, &v), noErr) << id;
-    return v;
-  };
+  auto view = [&](std::int32_t id) { return Find(w, kTabStockSignature, id); };
   TabLook look;
   View* popup = view(kTabShiftPopupID);
   look.shift = popup->menu()->itemText(static_cast<std::uint16_t>(popup->value()));
@@ -679,11 +650,7 @@ struct AdvancedLook {
 };
 
 AdvancedLook LookAtAdvanced(Window& w) {
-  auto view = [&](std::int32_t id) {
-    View* v = nullptr;
-    EXPECT_EQ(toolkit::FindViewByID(&w, {kAdvancedStockSignature, id}, &v), noErr) << id;
-    return v;
-  };
+  auto view = [&](std::int32_t id) { return Find(w, kAdvancedStockSignature, id); };
   AdvancedLook look;
   auto shown = [](const View* p) {
     return p->menu() && p->value() >= 1 && p->value() <= p->menu()->count()
@@ -1066,8 +1033,7 @@ TEST(StockSetupLayouts, HoldEveryViewTheDialogsUse) {
     toolkit::DisposeLayoutReference(&layout);
     for (std::int32_t id = c.first; id <= c.last; ++id) {
       if (c.signature == kAdvancedStockSignature && id == 8) continue;  // not used
-      View* v = nullptr;
-      EXPECT_EQ(toolkit::FindViewByID(w, {c.signature, id}, &v), noErr) << id;
+      (void)Find(*w, c.signature, id);
     }
     toolkit::DisposeWindow(w);
   }

@@ -15,6 +15,7 @@
 #include "platform/toolkit/script.h"
 #include "shell/ticket_access.h"
 #include "tests/stock/features_bundle.h"
+#include "tests/stock/watching_user.h"
 #include "tests/vocabulary/ppd_test_support.h"
 #include "toolkit_fixture.h"
 #include "tools/pictures/finishing_pictures.h"
@@ -36,32 +37,6 @@ std::ostream& operator<<(std::ostream& os, const BookletCreationParams& p) {
 
 namespace {
 
-// The scripted user, with a look at the window before each action.
-class WatchingUser final : public toolkit::EventSource {
- public:
-  WatchingUser(const std::string& script, std::function<void(toolkit::Window&)> hook)
-      : hook_(std::move(hook)) {
-    std::vector<toolkit::ScriptAction> actions;
-    std::string error;
-    EXPECT_EQ(toolkit::ParseScript(script, "booklet.txt", {}, &actions, &error), noErr) << error;
-    user_ = std::make_unique<toolkit::ScriptedUser>("booklet.txt", std::move(actions));
-  }
-  OSStatus nextAction(toolkit::Window& window) override {
-    windows.push_back(window.name());
-    if (hook_) hook_(window);
-    return user_->nextAction(window);
-  }
-  OSStatus answerAlert(const toolkit::AlertRecord& alert, int* button) override {
-    return user_->answerAlert(alert, button);
-  }
-  const toolkit::ScriptedUser& user() const { return *user_; }
-  std::vector<std::string> windows;
-
- private:
-  std::unique_ptr<toolkit::ScriptedUser> user_;
-  std::function<void(toolkit::Window&)> hook_;
-};
-
 class BookletDialog : public ToolkitTest {
  protected:
   void SetUp() override { UsePrinter("ombrel-md4410-full.ppd"); }
@@ -70,13 +45,7 @@ class BookletDialog : public ToolkitTest {
     PPDCloseCurrent();
     ToolkitTest::TearDown();
   }
-  void UsePrinter(const char* name) {
-    UnloadInstallableOptions();
-    PPDCloseCurrent();
-    session_.setPrinter(ppd_testing::SamplePPD(name));
-    ASSERT_NE(PPDGetCurrent(), nullptr);
-    (void)LoadInstallableOptions(PPDGetCurrent(), InstalledFeatures);
-  }
+  void UsePrinter(const char* name) { ::UsePrinter(session_, ppd_testing::SamplePPD(name)); }
   static BookletCreationParams Params() {
     BookletCreationParams p;
     p.bundle = FeaturesBundle();
@@ -92,7 +61,12 @@ class BookletDialog : public ToolkitTest {
                std::function<void(toolkit::Window&)> hook = nullptr) {
     auto& app = toolkit::Application::Get();
     app.clearRecords();
-    user_ = std::make_unique<WatchingUser>(script, std::move(hook));
+    windows_.clear();
+    user_ = std::make_unique<WatchingUser>(script, "booklet.txt",
+                                           [this, hook](toolkit::Window& w, int) {
+                                             windows_.push_back(w.name());
+                                             if (hook) hook(w);
+                                           });
     app.setEventSource(user_.get());
     const OSStatus err =
         options ? RunModalBookletOptionsDialog(params) : RunModalBookletCreationDialog(params);
@@ -109,6 +83,7 @@ class BookletDialog : public ToolkitTest {
 
   ppd_testing::CurrentSession session_;
   std::unique_ptr<WatchingUser> user_;
+  std::vector<std::string> windows_;  // the front window's name before each action
 };
 
 TEST_F(BookletDialog, CancelKeepsEveryFieldAfterClicks) {
@@ -243,8 +218,8 @@ TEST_F(BookletDialog, TheWindowFollowsTheEntryPointAndTheFolder) {
                     radios = In(window, kBookletFoldRadioID) != nullptr;
                   }),
               noErr);
-    ASSERT_EQ(user_->windows.size(), 2u);
-    EXPECT_EQ(user_->windows[0], c.window);
+    ASSERT_EQ(windows_.size(), 2u);
+    EXPECT_EQ(windows_[0], c.window);
     EXPECT_EQ(title, c.title);
     EXPECT_EQ(radios, c.radios);
     // Without radios the fold comes back as it went in.
