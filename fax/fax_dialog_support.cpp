@@ -9,13 +9,8 @@
 #include "platform/toolkit/modal.h"
 
 OSStatus LoadFaxWindow(const cf::Bundle* bundle, const char* name, toolkit::Window** window) {
-  if (!bundle || !window) return paramErr;
-  toolkit::LayoutRef layout;
-  if (OSStatus err = toolkit::CreateLayoutReferenceWithBundle(bundle, kFaxLayout, &layout))
-    return err;
-  const OSStatus err = toolkit::CreateWindowFromLayout(*layout, name, window);
-  toolkit::DisposeLayoutReference(&layout);
-  return err;
+  if (!bundle || !window || !name) return paramErr;
+  return LoadWindowFromLayout(bundle, kFaxLayout, name, window);
 }
 
 toolkit::View* FindFaxView(toolkit::Window* window, OSType signature, std::int32_t id) {
@@ -31,15 +26,6 @@ void SetFaxStaticText(const cf::Bundle* bundle, const char* key, toolkit::View* 
                       std::initializer_list<cf::FormatArg> args) {
   if (!view) return;
   view->setText(FormatFaxText(bundle, key, args));
-  view->redraw();
-}
-
-void SetViewEnabled(toolkit::View* view, bool enabled) {
-  if (!view) return;
-  if (enabled)
-    view->enable();
-  else
-    view->disable();
   view->redraw();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/cf/format.h"
 #include "platform/toolkit/events.h"
 #include "platform/toolkit/view.h"
+#include "shell/view_utilities.h"
 
 // Makes a new hidden window from the named template of the bundle's "LANFAX" layout;
 // the layout's error when it or the window cannot be had.
@@ -24,7 +25,6 @@ toolkit::View* FindFaxView(toolkit::Window* window, OSType signature, std::int32
 void SetFaxTitle(const cf::Bundle* bundle, const char* key, toolkit::View* view);
 void SetFaxStaticText(const cf::Bundle* bundle, const char* key, toolkit::View* view,
                       std::initializer_list<cf::FormatArg> args = {});
-void SetViewEnabled(toolkit::View* view, bool enabled);
 // True for a process-command event.
 bool IsCommandEvent(const toolkit::Event* event);
 
