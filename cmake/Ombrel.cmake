@@ -61,8 +61,11 @@ function(ombrel_test name)
     OMBREL_BUILD_DIR="${CMAKE_BINARY_DIR}"
     OMBREL_PLUGIN_DIR="${OMBREL_PLUGIN_DIR}")
   include(GoogleTest)
+  # Tests that load the features bundle without a support folder of their own keep the
+  # watermark store in the build folder, never in the computer's shared one.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-support)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "OMBREL_TESTING=1")
+    PROPERTIES ENVIRONMENT "OMBREL_TESTING=1;OMBREL_SUPPORT_DIR=${CMAKE_BINARY_DIR}/test-support")
 endfunction()
 
 # ombrel_fuzz(NAME SOURCES ... LIBS ... SEEDS dir [RUNS n] [MAX_LEN bytes]): a libFuzzer
