@@ -1,7 +1,5 @@
 #include "watermark/watermark_editor.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "controls/input_limit.h"
 #include "controls/spin_control.h"
 #include "platform/cf/locale.h"
+#include "platform/graphics/pdf_document.h"
 #include "platform/toolkit/layout.h"
 #include "platform/toolkit/modal.h"
 #include "platform/toolkit/standard_dialogs.h"
@@ -155,36 +154,30 @@ void RecordToControls(WatermarkEditor& e) {
   ApplyMode(e, text);
 }
 
-// Draws the preview document's page fitted into the preview: the page white, the watermark
-// as the document has it, the media box framed.
+// Draws page 1 of the preview document fitted into the preview, clipped to its media box,
+// with the media box framed. The controls are taken into the record first, so the picture
+// is always of what they show.
 OSStatus PreviewDrawHandler(toolkit::EventHandlerCallRef, toolkit::Event* event, void* userData) {
   auto* e = static_cast<WatermarkEditor*>(userData);
   if (!event->context || !event->control) return toolkit::eventNotHandledErr;
+  renderWatermarkIfNecessary(e, false);
   graphics::Context& c = *event->context;
-  const toolkit::Rect box = toolkit::ViewDrawingBounds(*event->control);
-  c.fillRect(box, {0.85, 0.85, 0.87});
-  WatermarkData& r = *e->record;
-  if (!(r.pageWidth > 0) || !(r.pageHeight > 0)) return noErr;
-  const double s = std::min(box.width / r.pageWidth, box.height / r.pageHeight);
-  const double w = r.pageWidth * s, h = r.pageHeight * s;
-  const double ox = box.x + (box.width - w) / 2, oy = box.y + (box.height - h) / 2;
-  const toolkit::Rect page{ox, oy, w, h};
-  c.fillRect(page, {1, 1, 1});
-  c.pushClip(page);
-  cairo_t* cr = c.cairo();
-  cairo_save(cr);
-  // The renderer puts y upwards from the context's bottom edge: move that edge to the
-  // page's bottom, scaled.
-  cairo_translate(cr, ox, oy + s * (r.pageHeight - c.size().height));
-  cairo_scale(cr, s, s);
-  const double alpha = c.alpha();
-  c.setAlpha(r.isText ? r.density / 100.0 : 1.0);
-  WatermarkData shown = r;  // drawing writes the text origin, which the document holds
-  DrawWatermark(c, {0, 0, r.pageWidth, r.pageHeight}, shown);
-  c.setAlpha(alpha);
-  cairo_restore(cr);
+  const toolkit::Rect area = toolkit::ViewDrawingBounds(*event->control);
+  c.fillRect(area, {0.85, 0.85, 0.87});
+  const MemoryBuffer& buffer = e->previewBuffer;
+  if (!buffer.bytes || buffer.written == 0) return noErr;
+  const auto document = graphics::PDFDocument::Create({buffer.bytes.get(), buffer.written});
+  // An unreadable document shows the page white, as a picture that does not decode does.
+  constexpr double kBorder = 5;
+  const graphics::Rect inner{area.x + kBorder, area.y + kBorder, area.width - 2 * kBorder,
+                             area.height - 2 * kBorder};
+  c.pushClip(area);
+  graphics::Rect drawn =
+      graphics::FitPageInto({e->record->pageWidth, e->record->pageHeight}, inner);
+  c.fillRect(drawn, {1, 1, 1});
+  if (document) document->drawPage(c, 1, inner, &drawn);
+  if (drawn.width > 0) c.strokeRect(drawn, {0, 0, 0}, kBorder);
   c.popClip();
-  c.strokeRect(page, {0, 0, 0}, std::max(1.0, 5 * s));
   return noErr;
 }
 
