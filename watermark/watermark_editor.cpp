@@ -474,9 +474,9 @@ void renderWatermarkIfNecessary(WatermarkEditor* editor, bool unconditional) {
     r.yOffset = WatermarkShownToOffset(v->value(), e.currentUnits);
   r.units = e.currentUnits;
   if (IsTextMode(e)) {
-    SetWatermarkField(r.textString, FieldText(V(e, kWEdTextFieldID)));
-  } else if (FieldText(V(e, kWEdFileFieldID)) != WatermarkField(r.filename)) {
-    SetWatermarkField(r.filename, FieldText(V(e, kWEdFileFieldID)));
+    if (View* t = V(e, kWEdTextFieldID)) SetWatermarkField(r.textString, t->text());
+  } else if (View* f = V(e, kWEdFileFieldID); f && f->text() != WatermarkField(r.filename)) {
+    SetWatermarkField(r.filename, f->text());
   }
   const bool changed = r.angle != before.angle || r.scale != before.scale ||
                        r.density != before.density || r.xOffset != before.xOffset ||

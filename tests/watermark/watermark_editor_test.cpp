@@ -300,6 +300,46 @@ TEST_F(PictureFiles, AChosenPictureTakesItsNameAndPath) {
   EXPECT_EQ(WatermarkName(r), "logo.png");
 }
 
+// A picture that does not decode is still the record's file; the preview shows the page
+// white.
+TEST_F(PictureFiles, AnUnreadablePictureIsKeptAndPreviewedWhite) {
+  const std::string bad = (folder / "broken.png").string();
+  {
+    std::FILE* f = std::fopen(bad.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a picture", f);
+    std::fclose(f);
+  }
+  WatermarkData r = Letter();
+  int coloured = -1;
+  const std::string script =
+      "click \"Picture\"\nclick \"Choose...\"\n"
+      "in \"FileOpen\": type \"" +
+      bad +
+      "\" into \"File:\"\n"
+      "in \"FileOpen\": click \"Open\"\nclick \"OK\"\n";
+  ASSERT_EQ(Run(script, &r,
+                [&](toolkit::Window& w) {
+                  if (w.name() != kWatermarkEditorWindow) return;
+                  const graphics::Size size = toolkit::WindowImageSize(w);
+                  auto c = graphics::Context::CreateBitmap(static_cast<int>(size.width),
+                                                           static_cast<int>(size.height));
+                  toolkit::DrawWindow(w, *c);
+                  const toolkit::Rect p = In(w, kWEdPreviewID)->bounds();
+                  coloured = 0;
+                  for (int y = static_cast<int>(p.y) + 40; y < p.bottom() - 40; y += 3)
+                    for (int x = static_cast<int>(p.x) + 40; x < p.right() - 40; x += 3) {
+                      const graphics::Color px =
+                          c->pixel(x + toolkit::kWindowFrame, y + toolkit::kTitleBarHeight);
+                      if (px.r < 0.98 || px.g < 0.98 || px.b < 0.98) ++coloured;
+                    }
+                }),
+            1);
+  EXPECT_EQ(WatermarkField(r.filename), "broken.png");
+  EXPECT_EQ(WatermarkField(r.filePath), bad);
+  EXPECT_EQ(coloured, 0) << "the page inside the frame is white";
+}
+
 TEST_F(PictureFiles, APathLongerThanTheRecordTakesIsRefusedWithANotice) {
   // A folder tree deeper than the record's 8192 bytes, made one short step at a time.
   std::string path = folder.string();
@@ -478,6 +518,11 @@ TEST_F(WatermarkEditorTest, ResultAndStatusCodes) {
               toolkit::kLayoutFileNotFoundErr);
     EXPECT_EQ(result, 99) << "no result without the dialog";
   }
+  // Help opens the editor's page of the bundle's book.
+  toolkit::Application::Get().clearRecords();
+  ASSERT_EQ(Run("click \"?\"\nclick \"Cancel\"\n", &r), 2);
+  ASSERT_EQ(toolkit::Application::Get().helpRequests().size(), 1u);
+  EXPECT_EQ(toolkit::Application::Get().helpRequests()[0].page, kWatermarkEditorHelpPage);
   // Return confirms only once there is a name; the title is the caller's.
   std::string title;
   ASSERT_EQ(Run("key return\ntype \"Secret\" into 'OWed'/3\nkey return\n", &r,
