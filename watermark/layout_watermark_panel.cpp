@@ -227,6 +227,7 @@ struct FontCache {
   std::map<std::string, bool, std::less<>> storeHas;  // font programs seen in the store
   std::string watermark, fontName;             // the last watermark and its font ("" for a picture)
   std::set<std::string, std::less<>> missing;  // fonts said to be missing
+  std::map<std::string, FontLocation, std::less<>> locations;  // fontconfig's answers
 };
 
 FontCache& Cache() {
@@ -296,15 +297,25 @@ OSStatus ConvertFontNamed(std::string_view watermark) {
   std::string fontName;
   if (!FontOfWatermark(cache, watermark, &fontName)) return fnfErr;
   if (fontName.empty()) return noErr;  // a picture needs no font
+  // Asking fontconfig costs more than the rest of a switch: its answer is kept while the
+  // file it named is still there.
   FontLocation location;
-  if (OSStatus err = FindFontByPostScriptName(fontName, &location)) {
+  ConvertedFont stamp;
+  if (auto known = cache.locations.find(fontName);
+      known != cache.locations.end() && Stamp(known->second.path, &stamp)) {
+    location = known->second;
+  } else if (OSStatus err = FindFontByPostScriptName(fontName, &location)) {
     // Said once: every panel switch would repeat it.
     if (cache.missing.insert(fontName).second)
       Say("convertFont(): " + Quoted(fontName) + ": " + cf::StatusString(err) + "; not stored");
     return err;
+  } else if (!Stamp(location.path, &stamp)) {
+    return fnfErr;
+  } else {
+    cache.locations[fontName] = location;
   }
-  ConvertedFont stamp{location.path, location.face};
-  if (!Stamp(location.path, &stamp)) return fnfErr;
+  stamp.path = location.path;
+  stamp.face = location.face;
   if (auto it = cache.fonts.find(fontName);
       it != cache.fonts.end() && it->second == stamp && StoreHasFont(cache, fontName))
     return noErr;

@@ -11,7 +11,11 @@
 // and marking its defaults, in the same run.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <cups/ppd.h>
@@ -24,6 +28,16 @@
 namespace {
 
 const std::string kPrinter = std::string(OMBREL_TEST_DATA) + "/ppd/ombrel-md4410-full.ppd";
+
+// The Layout/Watermark panel makes its store on first use: a run keeps it in a folder of
+// its own, never in the computer's shared one.
+[[maybe_unused]] const bool kOwnSupportFolder = [] {
+  static char folder[] = "/tmp/ombrel-bench-XXXXXX";
+  if (std::getenv("OMBREL_SUPPORT_DIR") || !mkdtemp(folder)) return false;
+  setenv("OMBREL_SUPPORT_DIR", folder, 1);
+  std::atexit([] { std::filesystem::remove_all(folder); });
+  return true;
+}();
 
 // The shell's panel popup.
 toolkit::View* PanelChooser(toolkit::Window* window) {

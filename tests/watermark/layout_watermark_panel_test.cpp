@@ -15,6 +15,7 @@
 #include "platform/graphics/pdf_document.h"
 #include "platform/print/session.h"
 #include "platform/toolkit/actions.h"
+#include "platform/toolkit/layout.h"
 #include "platform/toolkit/modal.h"
 #include "platform/toolkit/render.h"
 #include "platform/toolkit/script.h"
@@ -541,6 +542,74 @@ TEST_F(Panel, NewAndEditSaveWhatTheEditorConfirms) {
   EXPECT_EQ(stored.angle, 10);
   EXPECT_EQ(WatermarkField(stored.fontName), "ArialMT");
   EXPECT_EQ(stored.density, 25);
+}
+
+// The shipped layout, strings, pictures and help page agree with what the panel looks up.
+TEST(PanelResources, EveryViewKeyPictureAndPageThePanelNamesIsShipped) {
+  std::string error;
+  auto bundle =
+      cf::Bundle::Create(std::string(OMBREL_PLUGIN_DIR) + "/ombrelfeatures.plugin", &error);
+  ASSERT_TRUE(bundle) << error;
+  toolkit::LayoutRef layout;
+  ASSERT_EQ(
+      toolkit::CreateLayoutReferenceWithBundle(bundle.get(), kBookletWatermarkLayout, &layout),
+      noErr);
+  toolkit::Window* window = nullptr;
+  ASSERT_EQ(toolkit::CreateWindowFromLayout(*layout, kBookletWatermarkWindow, &window), noErr);
+  for (std::int32_t id :
+       {kBookletWatermarkPaneID, kBookletLayoutLabelID, kBookletLayoutPopupID, kPageBordersPopupID,
+        kBookletOptionsButtonID, kBookletPictureViewID, kWatermarkLabelID, kWatermarkPopupID,
+        kWatermarkPreviewID, kBackgroundFormsLabelID, kBackgroundFormsPopupID}) {
+    toolkit::View* view = nullptr;
+    EXPECT_EQ(toolkit::FindViewByID(window, {kBookletWatermarkSignature, id}, &view), noErr) << id;
+  }
+  toolkit::DisposeWindow(window);
+
+  for (const char* key : {"BookletWatermarkPanelTitle",
+                          "Booklet Layout:",
+                          "Booklet Options... Title",
+                          "Watermark Title",
+                          "Background Forms Title",
+                          "Delete Watermark Header",
+                          "Delete Watermark Message",
+                          "Yes Command",
+                          "No Command",
+                          "Watermark Editor",
+                          "DraftWatermark",
+                          "ConfidentialWatermark",
+                          "CopyWatermark",
+                          "Enabled",
+                          "Disabled",
+                          "No Page Borders",
+                          "Draw Page Borders",
+                          "NoWatermark",
+                          "Options",
+                          "New...",
+                          "Edit...",
+                          "Delete",
+                          "WatermarkBackground",
+                          "WatermarkBlend",
+                          "WatermarkForeground",
+                          "WatermarkPrintOnAllPages",
+                          "WatermarmPrintOnPage1Only"}) {
+    const auto text = bundle->copyLocalizedString(key, "<missing>", "");
+    EXPECT_NE(text ? text->str() : "<missing>", "<missing>") << key;
+  }
+  EXPECT_NE(bundle->copyLocalizedString("Delete Watermark Message", "", "")->str().find("%@"),
+            std::string::npos);
+
+  const std::string resources = bundle->resourcesPath();
+  for (const char* picture :
+       {"BookletCreation_Booklet-Fold-Outlines.gif", "BookletCreation_Booklet-Fold.gif",
+        "BookletCreation_Booklet-Fold-Staple-Outlines.gif",
+        "BookletCreation_Booklet-Fold-Staple.gif", "BookletCreation_Booklet-Outlines.gif",
+        "BookletCreation_Booklet.gif", "BookletCreation_Fold.gif",
+        "BookletCreation_Fold-Staple.gif", "BookletCreation_None.gif"})
+    EXPECT_TRUE(fs::is_regular_file(resources + "/" + picture)) << picture;
+  EXPECT_TRUE(fs::is_regular_file(resources + "/Help/Layout_Watermark/m_layout_watermark.htm"));
+  EXPECT_NE(testing_support::ReadText(resources + "/Help/index.html")
+                .find("Layout_Watermark/m_layout_watermark.htm"),
+            std::string::npos);
 }
 
 }  // namespace
