@@ -273,8 +273,11 @@ TEST_F(ColorSwatchTest, EachStateDrawsAsItShould) {
   ASSERT_EQ(
       toolkit::WriteWindowPNG(window, std::string(OMBREL_BUILD_DIR) + "/color_swatch_states.png"),
       noErr);
+  const graphics::Color image = probe(second, 25, 20);
+  EXPECT_LT(image.r + image.g + image.b, 0.1) << "the drag's picture under the pointer";
   toolkit::CancelDrag();
   EXPECT_GT(probe(second, 3, 15).r, 0.5) << "the ring goes with the drag";
+  EXPECT_GT(probe(second, 25, 20).b, 0.9) << "and so does its picture";
   second->disable();
   EXPECT_GT(probe(second, 20, 15).r, 0.4) << "a disabled well shows its colour faded";
 }
