@@ -575,3 +575,63 @@ TEST_F(WatermarkEditorTest, ThePreviewShowsTheWatermarkOnThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped layouts hold every view the editor and the font panel look up, and the
+// strings table every key they title them with.
+TEST(WatermarkEditorResources, EveryViewAndKeyIsShipped) {
+  const cf::Bundle* bundle = FeaturesBundle();
+  ASSERT_TRUE(bundle);
+  struct Layout {
+    const char* file;
+    const char* window;
+    OSType signature;
+    std::vector<std::int32_t> ids;
+  } layouts[] = {
+      {kWatermarkEditorNib, kWatermarkEditorWindow, kWatermarkEditorSignature, {}},
+      {kFontPanelNib, kFontPanelWindow, kFontPanelSignature, {1, 2, 3, 4, 5, 6, 7}},
+  };
+  for (std::int32_t id = kWEdTextRadioID; id <= kWEdDensityLabelID; ++id)
+    layouts[0].ids.push_back(id);
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.file);
+    toolkit::LayoutRef layout;
+    ASSERT_EQ(toolkit::CreateLayoutReferenceWithBundle(bundle, l.file, &layout), noErr);
+    toolkit::Window* window = nullptr;
+    ASSERT_EQ(toolkit::CreateWindowFromLayout(*layout, l.window, &window), noErr);
+    for (std::int32_t id : l.ids) {
+      toolkit::View* view = nullptr;
+      EXPECT_EQ(toolkit::FindViewByID(window, {l.signature, id}, &view), noErr) << id;
+    }
+    toolkit::DisposeWindow(window);
+  }
+  for (const char* key : {"Watermark Editor",
+                          "Text",
+                          "Picture",
+                          "ShowFonts",
+                          "ChoosePicture",
+                          "Angle",
+                          "Scale",
+                          "Density",
+                          "Position",
+                          "Horizontal",
+                          "Vertical",
+                          "Center",
+                          "Inches",
+                          "Millimeters",
+                          "OK Command",
+                          "Cancel Command",
+                          "Picture Path Too Long",
+                          "Picture Path Too Long Message",
+                          "Font Panel Title",
+                          "Font:",
+                          "Size:"}) {
+    const auto text = bundle->copyLocalizedString(key, "<missing>", "");
+    EXPECT_NE(text ? text->str() : "<missing>", "<missing>") << key;
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(bundle->resourcesPath() + "/Help/" +
+                                               kWatermarkEditorHelpPage));
+}
+
+}  // namespace
