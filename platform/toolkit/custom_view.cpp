@@ -32,7 +32,7 @@ struct Instance {
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
   ~Instance() {
-    // The object goes first, while its handler can still see it go.
+    // The object normally went with the view's dispose event, while the view was whole.
     object.reset();
     if (handler) (void)RemoveEventHandler(handler);
   }
@@ -56,6 +56,10 @@ OSStatus InstanceEvents(EventHandlerCallRef, Event* event, void* userData) {
   if (event->eventClass == kEventClassControl) {
     if (event->control != view) return eventNotHandledErr;
     switch (event->kind) {
+      case kEventControlDispose:
+        // The class's destruct step runs while the view is still whole.
+        instance->object.reset();
+        return eventNotHandledErr;
       case kEventControlDraw:
         if (!event->context) return eventNotHandledErr;
         object.draw(*event->context, ViewDrawingBounds(*view));
@@ -87,9 +91,8 @@ OSStatus InstanceEvents(EventHandlerCallRef, Event* event, void* userData) {
 }
 
 const EventTypeSpec kInstanceEventTypes[] = {
-    {kEventClassControl, kEventControlDraw},
-    {kEventClassControl, kEventControlHit},
-    {kEventClassControl, kEventControlSetFocusPart},
+    {kEventClassControl, kEventControlDispose}, {kEventClassControl, kEventControlDraw},
+    {kEventClassControl, kEventControlHit},     {kEventClassControl, kEventControlSetFocusPart},
     {kEventClassKeyboard, kEventRawKeyDown},
 };
 
