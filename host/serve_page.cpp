@@ -38,6 +38,8 @@ constexpr PageRole kPageRoles[] = {
     {ViewKind::kSlider, "slider", kPageSlide},
     {ViewKind::kComboBox, "combobox", kPageText | kPageList},
     {ViewKind::kClock, "spinbutton", kPageTime},
+    // Shown as a grid; its rows take no action from the page yet.
+    {ViewKind::kDataBrowser, "grid", 0},
 };
 
 // The most items a path into submenus may name; menus are never nested deeper.

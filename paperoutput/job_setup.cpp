@@ -4,27 +4,27 @@
 
 #include <sys/random.h>
 
-#include <limits>
 #include <random>
 #include <string>
 
 #include "controls/history_combo.h"
 #include "controls/image_import.h"
 #include "controls/input_limit.h"
+#include "fax/fax_setup.h"
 #include "paperoutput/paper_output_private.h"
 #include "platform/cf/character_set.h"
 #include "platform/cf/format.h"
 #include "platform/toolkit/events.h"
 #include "platform/toolkit/layout.h"
 #include "platform/toolkit/modal.h"
+#include "shell/local_time.h"
 #include "shell/view_utilities.h"
+#include "stock/special_pages_dialogs.h"
 #include "vocabulary/localization.h"
 #include "vocabulary/setting_maps.h"
 
 namespace {
 
-// Seconds from 1904-01-01 to 1970-01-01.
-constexpr std::int64_t kSeconds1904To1970 = 2082844800;
 constexpr std::int32_t kPasscodeMinDigits = 1;
 // The saved job's confirmation opens once a passcode is long enough to be worth keeping.
 constexpr std::size_t kSavedConfirmOpensAt = 4;
@@ -578,41 +578,12 @@ std::int32_t GeneratePasscode() {
 
 std::int64_t DelayedPrintTimeForTimeOfDay(std::time_t now, std::int32_t hour, std::int32_t minute,
                                           std::int32_t second) {
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return static_cast<std::int64_t>(now) + kSeconds1904To1970;
-  // The count is of the local wall clock, so both sides are read as if it were universal
-  // time; a day later on the calendar is then the same time of day tomorrow, whatever
-  // the clocks do overnight.
-  std::tm wall = local;
-  const std::int64_t nowWall = timegm(&wall);
-  std::tm chosen = local;
-  chosen.tm_hour = hour;
-  chosen.tm_min = minute;
-  chosen.tm_sec = second;
-  std::tm today = chosen;
-  std::int64_t at = timegm(&today);
-  if (at < nowWall) {
-    chosen.tm_mday += 1;
-    at = timegm(&chosen);
-  }
-  return at + kSeconds1904To1970;
+  return LocalTimeForNextTimeOfDay(now, hour, minute, second);
 }
 
 bool TimeOfDayOfDelayedPrintTime(std::int64_t time, std::int32_t* hour, std::int32_t* minute,
                                  std::int32_t* second) {
-  if (!hour || !minute || !second) return false;
-  if (time < std::numeric_limits<std::int64_t>::min() + kSeconds1904To1970) return false;
-  const std::int64_t since1970 = time - kSeconds1904To1970;
-  if (since1970 < std::numeric_limits<std::time_t>::min() ||
-      since1970 > std::numeric_limits<std::time_t>::max())
-    return false;
-  const auto t = static_cast<std::time_t>(since1970);
-  std::tm wall{};
-  if (!gmtime_r(&t, &wall)) return false;
-  *hour = wall.tm_hour;
-  *minute = wall.tm_min;
-  *second = wall.tm_sec;
-  return true;
+  return TimeOfDayOfLocalTime(time, hour, minute, second);
 }
 
 bool IsValidPasscode(std::string_view text, std::int32_t maxDigits) {
@@ -682,11 +653,26 @@ void RunJobTypeSetup(PaperOutputContext* context) {
     case kJobTypeSaved:
       (void)RunModalSavedJobDialog(context);
       break;
-    case kJobTypeFax:  // faxOptions and faxRecipients, made empty first when absent
+    case kJobTypeFax:
+      RunLANFaxSetup(context);
       break;
     default:  // 4 and 9 have a Setup button that runs nothing
       break;
   }
 }
 
-void RunCoversSetup(PaperOutputContext*) {}
+void RunLANFaxSetup(PaperOutputContext* context) {
+  if (!context->faxOptions) context->faxOptions = cf::MutableDictionary::Create();
+  if (!context->faxRecipients) context->faxRecipients = std::make_unique<FaxRecipientList>();
+  (void)RunModalLANFaxSetup(context->bundle, context->faxOptions.get(),
+                            context->faxRecipients.get());
+}
+
+void RunCoversSetup(PaperOutputContext* context) {
+  if (!context) return;
+  const std::int32_t mode =
+      context->frontCover || context->backCover ? kDialogModeEdit : kDialogModeAdd;
+  // The covers are replaced on OK; the dialog's result is not needed here.
+  (void)RunModalCoversDialog(context->bundle, mode, context->jobLevelStock.get(),
+                             &context->frontCover, &context->backCover, nullptr);
+}

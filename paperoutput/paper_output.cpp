@@ -334,6 +334,12 @@ void ReadJobState(print::PMPDEContext panel, PaperOutputJobState* state) {
   if (!context || !state) return;
   state->jobType = context->jobType;
   state->securePasscode = context->securePasscode.get();
+  state->faxRecipientCount = context->faxRecipients ? context->faxRecipients->count() : 0;
+}
+
+// The fax setup the shell's Print check opens for a fax without recipients.
+void RunFaxSetupForPrint(print::PMPDEContext panel) {
+  if (PaperOutputContext* context = Context(panel)) RunLANFaxSetup(context);
 }
 
 }  // namespace
@@ -457,6 +463,7 @@ const char* OutputColorPictureName(std::int32_t outputColor) {
 
 OSStatus GetPaperOutputPanelInterface(PanelInterface*** holder) {
   SetPaperOutputJobStateReader(ReadJobState);
+  SetPaperOutputFaxSetupRunner(RunFaxSetupForPrint);
   PanelInterface operations{};
   operations.Prologue = PaperOutputPrologue;
   operations.Initialize = PaperOutputInitialize;

@@ -47,6 +47,9 @@ void RunBookletCreation(PaperOutputContext* context);
 // The dialog that completes the job type (secure, delayed, saved job, LAN fax); nothing
 // for a job type without one.
 void RunJobTypeSetup(PaperOutputContext* context);
+// The fax setup on the panel's fax options and recipients, both made empty first when
+// absent.
+void RunLANFaxSetup(PaperOutputContext* context);
 // The covers dialog of the stock menu.
 void RunCoversSetup(PaperOutputContext* context);
 

@@ -10,7 +10,7 @@ add_library(ombrel_paperoutput STATIC
 )
 target_include_directories(ombrel_paperoutput PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ombrel_paperoutput PUBLIC ombrel_panelshell ombrel_pluginframe
-  ombrel_booklet ombrel_historycombo ombrel_inputlimit ombrel_stockmenus ombrel_separators ombrel_covers ombrel_stock ombrel_fax ombrel_textview
+  ombrel_booklet ombrel_historycombo ombrel_inputlimit ombrel_stockmenus ombrel_separators ombrel_specialpages ombrel_covers ombrel_stock ombrel_fax ombrel_faxsetup ombrel_textview
   ombrel_imageimport ombrel_viewutils ombrel_ticketaccess ombrel_settingmaps
   ombrel_installedoptions ombrel_ppd ombrel_toolkit ombrel_print ombrel_cf ombrel_cups)
 

@@ -1,6 +1,11 @@
 #include "shell/panel_shell.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <new>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/cf/diagnostics.h"
 #include "platform/toolkit/layout.h"
@@ -44,10 +49,32 @@ const cf::String* ShellKind() {
   return kind.get();
 }
 
+// The entry points to load: PanelInterfaces, then the bundle's further panels that
+// OMBREL_EXTRA_PANELS names (comma-separated), so a run can show a panel the list leaves
+// out. Only names of the panel entry-point form are taken, each once.
+std::vector<std::string> PanelEntryPoints() {
+  std::vector<std::string> names;
+  for (const char* const* name = PanelInterfaces; *name; ++name) names.emplace_back(*name);
+  const char* extra = std::getenv("OMBREL_EXTRA_PANELS");
+  std::string_view rest = extra ? extra : "";
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    const std::string name(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    const bool panelForm =
+        name.size() > 17 && name.rfind("Get", 0) == 0 && name.ends_with("PanelInterface");
+    if (panelForm && std::find(names.begin(), names.end(), name) == names.end())
+      names.push_back(name);
+  }
+  return names;
+}
+
 void LoadPanels(PDEShellContext* shell) {
   if (!shell->bundle) return;
-  for (const char* const* name = PanelInterfaces; *name; ++name) {
-    auto entry = reinterpret_cast<PanelEntryPoint>(shell->bundle->functionPointerForName(*name));
+  const std::vector<std::string> entryPoints = PanelEntryPoints();
+  for (const std::string& entryName : entryPoints) {
+    auto entry =
+        reinterpret_cast<PanelEntryPoint>(shell->bundle->functionPointerForName(entryName.c_str()));
     if (!entry) continue;
     PanelInterface** holder = nullptr;
     (void)entry(&holder);
@@ -68,7 +95,7 @@ void LoadPanels(PDEShellContext* shell) {
     }
     panel.title = cf::Ref<const cf::String>::Adopt(title);
     if (kind) panel.kind = cf::String::Create(kind->view());
-    panel.entryPoint = *name;
+    panel.entryPoint = entryName;
     try {
       if (shell->panels.empty()) shell->panels.reserve(10);
       panel.number = static_cast<std::int32_t>(shell->panels.size()) + 1;

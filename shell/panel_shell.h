@@ -45,15 +45,21 @@ void AnswerPanelPrologue(OSType panelCreator, const cf::String* title, OSType* c
                          std::uint32_t* maxV);
 
 // What the Print check reads from the Paper/Output panel: its job type (the values of
-// JobTypeMap) and the secure-print passcode (borrowed from the panel; null for none).
+// JobTypeMap), the secure-print passcode (borrowed from the panel; null for none) and
+// the number of fax recipients (0 without a list).
 struct PaperOutputJobState {
   std::int32_t jobType = 0;
   const cf::String* securePasscode = nullptr;
+  long faxRecipientCount = 0;
 };
 // The Paper/Output panel tells the shell how to read its context; null forgets it.
 using PaperOutputJobStateReader = void (*)(print::PMPDEContext panelContext,
                                            PaperOutputJobState* state);
 void SetPaperOutputJobStateReader(PaperOutputJobStateReader reader);
+// And how to run its fax setup (on its fax options and recipients, made empty first
+// when absent); null forgets it.
+using PaperOutputFaxSetupRunner = void (*)(print::PMPDEContext panelContext);
+void SetPaperOutputFaxSetupRunner(PaperOutputFaxSetupRunner runner);
 
 // The seven working operations (slots 3 to 9 of the extension interface). Each calls its
 // hook first. Context errors: kPMInvalidPDEContext, and print::kPMInvalidPrintSession in

@@ -7,10 +7,12 @@
 namespace {
 
 constexpr std::int32_t kJobTypeSecurePrint = 6;
+constexpr std::int32_t kJobTypeLANFax = 5;
 constexpr std::int32_t kSecurePasscodeMinDigits = 1;
 constexpr std::int32_t kSecurePasscodeMaxDigits = 12;
 
 PaperOutputJobStateReader gPaperOutputReader = nullptr;
+PaperOutputFaxSetupRunner gPaperOutputFaxSetup = nullptr;
 
 // The Paper/Output panel, found by its entry point: when it did not load, another panel
 // has its place in the list. Null when it is not loaded.
@@ -20,7 +22,8 @@ const PanelEntry* PaperOutputPanel(const PDEShellContext* shell) {
   return nullptr;
 }
 
-// The Print button: a secure print needs its passcode before the job may start.
+// The Print button: a secure print needs its passcode before the job may start, and a
+// fax its recipients (the fax setup opens instead; the user presses Print again).
 OSStatus CheckPrint(const PDEShellContext* shell) {
   const PanelEntry* paperOutput = PaperOutputPanel(shell);
   if (!paperOutput || !gPaperOutputReader) return toolkit::eventNotHandledErr;
@@ -34,6 +37,10 @@ OSStatus CheckPrint(const PDEShellContext* shell) {
                             {kSecurePasscodeMinDigits, kSecurePasscodeMaxDigits}));
     return noErr;
   }
+  if (state.jobType == kJobTypeLANFax && state.faxRecipientCount <= 0) {
+    if (gPaperOutputFaxSetup) gPaperOutputFaxSetup(paperOutput->context);
+    return noErr;
+  }
   return toolkit::eventNotHandledErr;
 }
 
@@ -45,6 +52,10 @@ bool IsShellView(const toolkit::View* view, std::int32_t id) {
 
 void SetPaperOutputJobStateReader(PaperOutputJobStateReader reader) {
   gPaperOutputReader = reader;
+}
+
+void SetPaperOutputFaxSetupRunner(PaperOutputFaxSetupRunner runner) {
+  gPaperOutputFaxSetup = runner;
 }
 
 OSStatus pdeShellEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* event, void* userData) {

@@ -18,10 +18,6 @@ namespace sys {
 
 using namespace detail;
 
-namespace {
-
-constexpr char kMeProperty[] = "X-OMBREL-ME";
-
 std::string FoldedCase(std::string_view text) {
   std::string out;
   icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
@@ -29,6 +25,10 @@ std::string FoldedCase(std::string_view text) {
       .toUTF8String(out);
   return out;
 }
+
+namespace {
+
+constexpr char kMeProperty[] = "X-OMBREL-ME";
 
 // Reads and parses the file; fnfErr leaves *cards empty.
 OSStatus ReadCards(const std::string& path, std::vector<VCard>* cards, std::string* error) {

@@ -23,6 +23,10 @@
 
 namespace sys {
 
+// The text with its case folded (full Unicode folding), as searchPeople compares names:
+// two texts that differ only in case fold to the same bytes.
+std::string FoldedCase(std::string_view text);
+
 // How searchPeople compares its text with names, numbers and addresses.
 enum class ABSearchComparison { kPrefixCaseInsensitive, kContainsCaseInsensitive };
 

@@ -32,6 +32,12 @@ void Encode(std::string_view text, bool keepSlash, std::string* out) {
 
 }  // namespace
 
+std::string PercentEncode(std::string_view text) {
+  std::string out;
+  Encode(text, false, &out);
+  return out;
+}
+
 std::string FileURLForPath(std::string_view path, std::string_view fragment) {
   if (path.empty() || path[0] != '/') return {};
   std::string url = "file://";

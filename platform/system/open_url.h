@@ -16,6 +16,10 @@ namespace sys {
 // program cannot be started; ioErr when it ends with a failure; else noErr.
 [[nodiscard]] OSStatus OpenURL(std::string_view url);
 
+// text with every byte outside letters, digits and "-._~" written as %XX, so it can
+// stand as one part of a URL whatever it holds.
+std::string PercentEncode(std::string_view text);
+
 // The file: URL of an absolute path, every byte outside letters, digits, "-._~/" written
 // as %XX, with "#fragment" added when fragment is not empty (encoded the same way).
 // Empty for a path that is not absolute.

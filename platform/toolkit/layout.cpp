@@ -8,6 +8,7 @@
 
 #include "platform/cf/diagnostics.h"
 #include "platform/cf/file_io.h"
+#include "platform/toolkit/list_view.h"
 #include "platform/toolkit/utf8.h"
 
 namespace toolkit {
@@ -31,6 +32,8 @@ struct PropertySpec {
 };
 
 struct ViewSpec {
+  std::vector<ListColumn> columns;
+  bool singleSelection = false;
   ViewKind kind = ViewKind::kUserPane;
   ControlID id;
   FourCharCode command = 0;
@@ -245,10 +248,11 @@ class Reader {
   bool view(const json& v, const std::string& p, ViewSpec* out, int depth) {
     if (depth > kMaxDepth) return fail(p, "views nested too deeply");
     if (!v.is_object()) return fail(p, "expected a view object");
-    if (!keysAllowed(
-            v, p, {"class", "signature", "id",    "bounds",    "title",   "text",       "command",
-                   "value", "min",       "max",   "visible",   "enabled", "active",     "password",
-                   "menu",  "tabs",      "items", "increment", "image",   "properties", "views"}))
+    if (!keysAllowed(v, p,
+                     {"class",   "signature",  "id",    "bounds",  "title",          "text",
+                      "command", "value",      "min",   "max",     "visible",        "enabled",
+                      "active",  "password",   "menu",  "tabs",    "items",          "increment",
+                      "image",   "properties", "views", "columns", "singleSelection"}))
       return false;
     std::string cls;
     if (!v.contains("class")) return fail(p, "a view needs \"class\"");
@@ -303,6 +307,16 @@ class Reader {
         out->items.push_back(std::move(item));
       }
     }
+    if (v.contains("columns") || v.contains("singleSelection")) {
+      if (out->kind != ViewKind::kDataBrowser)
+        return fail(p + (v.contains("columns") ? ".columns" : ".singleSelection"),
+                    "only list views (DataBrowser) have columns and a selection mode");
+      if (v.contains("singleSelection") &&
+          !boolean(v["singleSelection"], p + ".singleSelection", &out->singleSelection))
+        return false;
+      if (v.contains("columns") && !columns(v["columns"], p + ".columns", &out->columns))
+        return false;
+    }
     if (v.contains("increment")) {
       if (out->kind != ViewKind::kLittleArrows && out->kind != ViewKind::kSlider)
         return fail(p + ".increment", "only little arrows and sliders have an increment");
@@ -332,6 +346,48 @@ class Reader {
           out->kind != ViewKind::kGroupBox && out->kind != ViewKind::kTabControl)
         return fail(p + ".views", std::string("a ") + ViewKindName(out->kind) + " holds no views");
       return views(children, p + ".views", &out->views, depth + 1);
+    }
+    return true;
+  }
+
+  // [{"property": "PAGE", "title": "Page(s)", "width": 80, "truncation": "end",
+  //   "sortable": true}, ...]; truncation is "end" (the default), "middle" or "none".
+  bool columns(const json& list, const std::string& p, std::vector<ListColumn>* out) {
+    if (!list.is_array()) return fail(p, "expected a list of columns");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string q = p + "[" + std::to_string(i) + "]";
+      const json& c = list[i];
+      if (!c.is_object()) return fail(q, "expected a column object");
+      if (!keysAllowed(c, q, {"property", "title", "width", "truncation", "sortable"}))
+        return false;
+      ListColumn col;
+      if (!c.contains("property")) return fail(q, "a column needs \"property\"");
+      if (!code(c["property"], q + ".property", &col.property)) return false;
+      for (const ListColumn& other : *out)
+        if (other.property == col.property) return fail(q + ".property", "a second such column");
+      if (c.contains("title") && !str(c["title"], q + ".title", &col.title)) return false;
+      if (c.contains("width")) {
+        std::int32_t w = 0;
+        if (!int32(c["width"], q + ".width", &w)) return false;
+        if (w < 0) return fail(q + ".width", "a negative width");
+        col.width = w;
+      }
+      if (c.contains("truncation")) {
+        std::string t;
+        if (!str(c["truncation"], q + ".truncation", &t)) return false;
+        if (t == "end") {
+          col.truncation = ListTruncation::kEnd;
+        } else if (t == "middle") {
+          col.truncation = ListTruncation::kMiddle;
+        } else if (t == "none") {
+          col.truncation = ListTruncation::kNone;
+        } else {
+          return fail(q + ".truncation", "expected \"end\", \"middle\" or \"none\"");
+        }
+      }
+      if (c.contains("sortable") && !boolean(c["sortable"], q + ".sortable", &col.sortable))
+        return false;
+      out->push_back(std::move(col));
     }
     return true;
   }
@@ -551,6 +607,11 @@ OSStatus MakeViews(Window* window, View* container, const std::vector<ViewSpec>&
     v->setPassword(desc.password);
     if (!desc.image.empty()) v->setImage(desc.image, desc.picture);
     for (const auto& p : desc.properties) v->setProperty(p.creator, p.tag, p.bytes);
+    if (ListView* list = ListViewOf(v)) {
+      for (const ListColumn& column : desc.columns)
+        if (OSStatus err = list->addColumn(column)) return err;
+      list->setAllowsMultipleSelection(!desc.singleSelection);
+    }
     if (OSStatus err = MakeViews(window, v, desc.views, b.x, b.y)) return err;
   }
   return noErr;

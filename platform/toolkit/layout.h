@@ -13,7 +13,9 @@
 // "ref", "enabled", "checked", "submenu"} or {"separator": true}), "tabs" (titles),
 // "items" (the list of a ComboBox), "increment" (of LittleArrows and Slider),
 // "image" (a PNG of the resources folder), "properties" ([{"creator", "tag", and one of
-// "string", "utf16", "int32"}]) and "views". A window's "cancelButton" and
+// "string", "utf16", "int32"}]), "columns" (of a DataBrowser: [{"property", "title",
+// "width", "truncation" ("end", "middle", "none"), "sortable"}]), "singleSelection" (of a
+// DataBrowser) and "views". A window's "cancelButton" and
 // "defaultButton" name views by [signature, id]. Unknown keys are errors, so a typing
 // slip in a layout is found when it is read, not when a view goes missing.
 #pragma once

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/toolkit/drag.h"
+#include "platform/toolkit/list_view.h"
 #include "platform/toolkit/utf8.h"
 
 namespace toolkit {
@@ -261,6 +262,9 @@ void DrawOwn(Context& c, View& v, const Rect& r) {
     }
     case ViewKind::kImageView:
       Picture(c, v, r, look);
+      break;
+    case ViewKind::kDataBrowser:
+      if (const ListView* list = ListViewOf(&v)) list->draw(c, r, look.live);
       break;
   }
 }

@@ -5,15 +5,28 @@
 #include <limits>
 
 #include "platform/toolkit/actions.h"
+#include "platform/toolkit/list_view.h"
 #include "platform/toolkit/tracking.h"
 
 namespace toolkit {
 
 namespace {
 
-const char* const kToolkitVerbs[] = {"click",  "check", "uncheck", "pick",   "tab",
-                                     "type",   "paste", "clear",   "key",    "close",
-                                     "answer", "press", "drag",    "release"};
+const char* const kToolkitVerbs[] = {
+    "click", "check",   "uncheck",     "pick",          "tab",         "type",
+    "paste", "clear",   "key",         "close",         "answer",      "press",
+    "drag",  "release", "shift-click", "command-click", "double-click"};
+
+// The modifiers of the verbs that click list rows.
+struct RowVerb {
+  const char* verb;
+  std::uint32_t modifiers;
+  bool twice;
+};
+constexpr RowVerb kRowVerbs[] = {{"click", 0, false},
+                                 {"shift-click", kShiftKeyModifier, false},
+                                 {"command-click", kCmdKeyModifier, false},
+                                 {"double-click", 0, true}};
 
 struct Key {
   const char* name;
@@ -174,10 +187,27 @@ MenuPath FindMenuPath(const Menu& menu, std::string_view text) {
   return result;
 }
 
+// Whether the words name a list row or column: row R [in L], column "Title" [in L].
+bool IsListForm(const std::vector<ScriptWord>& w) {
+  return (w.size() == 2 || w.size() == 4) && (IsBare(w[0], "row") || IsBare(w[0], "column")) &&
+         (w.size() == 2 || IsBare(w[2], "in"));
+}
+
 // Checks the words of a toolkit verb; a message when they do not fit.
 std::string CheckWords(const ScriptAction& a) {
   const auto& w = a.words;
   const std::string& v = a.verb;
+  if (v == "shift-click" || v == "command-click" || v == "double-click")
+    return IsListForm(w) && IsBare(w[0], "row") && IsText(w[1])
+               ? ""
+               : v + " takes a list row: " + v + " row 2 or " + v + " row \"Text\" in 'SIGN'/ID";
+  if (v == "click" && !w.empty() && (IsBare(w[0], "row") || IsBare(w[0], "column"))) {
+    if (!IsListForm(w) || !IsText(w[1]) ||
+        (IsBare(w[0], "column") && w[1].kind != ScriptWord::kText))
+      return "click takes a list row or column: click row 2, click row \"Text\", click column "
+             "\"Title\", each optionally followed by in 'SIGN'/ID";
+    return "";
+  }
   if (v == "click" || v == "check" || v == "uncheck" || v == "clear")
     return w.size() == 1 ? "" : v + " takes one view: " + v + " \"Title\" or " + v + " 'SIGN'/ID";
   if (v == "pick") {
@@ -209,7 +239,14 @@ std::string CheckWords(const ScriptAction& a) {
   return "";
 }
 
-enum Want : unsigned { kClickable = 1, kMenus = 2, kFields = 4, kTabs = 8, kPanes = 16 };
+enum Want : unsigned {
+  kClickable = 1,
+  kMenus = 2,
+  kFields = 4,
+  kTabs = 8,
+  kPanes = 16,
+  kLists = 32
+};
 
 bool Wanted(const View& v, unsigned want) {
   switch (v.kind()) {
@@ -230,6 +267,8 @@ bool Wanted(const View& v, unsigned want) {
       return want & kTabs;
     case ViewKind::kUserPane:
       return want & kPanes;
+    case ViewKind::kDataBrowser:
+      return want & kLists;
     default:
       return false;
   }
@@ -424,6 +463,7 @@ std::string ItemsOf(const Menu* menu) {
 OSStatus ScriptedUser::find(const ScriptAction& a, const ScriptWord& w, Window* window, View** view,
                             const char* what) {
   unsigned want = kClickable;
+  if (!a.words.empty() && IsListForm(a.words)) want = kLists;
   if (a.verb == "pick") want = kMenus;
   if (a.verb == "type" || a.verb == "paste" || a.verb == "clear") want = kFields;
   if (a.verb == "press" || a.verb == "drag") want = kClickable | kFields | kPanes;
@@ -506,6 +546,73 @@ OSStatus ScriptedUser::perform(const ScriptAction& a, Window* window) {
     if (!MouseButtonPosition(&x, &y))
       return fail(a.line, paramErr, "release: the mouse button is not down (press first)");
     return result(ReleaseMouse(window, x, y), "release");
+  }
+  for (const RowVerb& rowVerb : kRowVerbs) {
+    if (verb != rowVerb.verb || !IsListForm(a.words)) continue;
+    const bool byColumn = IsBare(a.words[0], "column");
+    const std::string& name = a.words[1].text;
+    const bool byNumber = a.words[1].kind == ScriptWord::kBare;
+    // How many rows (or columns) of list the words name, and the first of them.
+    auto match = [&](const ListView& list, long* row, FourCharCode* property) {
+      int count = 0;
+      if (byColumn) {
+        for (const ListColumn& c : list.columns())
+          if (c.title == name && count++ == 0) *property = c.property;
+        return count;
+      }
+      if (byNumber) {
+        long n = 0;
+        for (char ch : name) {
+          if (ch < '0' || ch > '9' || n > 1000000) return 0;
+          n = n * 10 + (ch - '0');
+        }
+        if (n < 1 || static_cast<std::size_t>(n) > list.rows().size()) return 0;
+        *row = n - 1;
+        return 1;
+      }
+      for (std::size_t r = 0; r < list.rows().size(); ++r) {
+        bool hit = false;
+        for (const ListColumn& c : list.columns())
+          hit = hit || list.cellText(list.rows()[r], c.property) == name;
+        if (hit && count++ == 0) *row = static_cast<long>(r);
+      }
+      return count;
+    };
+    const std::string shown = byColumn   ? "column \"" + name + "\""
+                              : byNumber ? "row " + name
+                                         : "row \"" + name + "\"";
+    std::vector<View*> lists;
+    if (a.words.size() == 4) {
+      if (OSStatus err = find(a, a.words[3], window, &v, "list")) return err;
+      if (!ListViewOf(v)) return fail(a.line, paramErr, Describe(a.words[3]) + " is not a list");
+      lists.push_back(v);
+    } else {
+      window->content()->forEach([&](View& c) {
+        long row = 0;
+        FourCharCode property = 0;
+        if (c.isVisible() && ListViewOf(&c) && match(*ListViewOf(&c), &row, &property) > 0)
+          lists.push_back(&c);
+      });
+      if (lists.size() > 1)
+        return fail(a.line, paramErr,
+                    std::to_string(lists.size()) + " lists have " + shown + "; name one: " + verb +
+                        " " + (byColumn ? "column" : "row") + " ... in 'SIGN'/ID");
+    }
+    long row = 0;
+    FourCharCode property = 0;
+    const int matches = lists.empty() ? 0 : match(*ListViewOf(lists[0]), &row, &property);
+    if (matches == 0)
+      return fail(a.line, errUnknownControl,
+                  "no list of window \"" + window->name() + "\" has " + shown);
+    if (matches > 1)
+      return fail(a.line, paramErr,
+                  std::to_string(matches) + " rows have \"" + name +
+                      "\"; name the row by its number: " + verb + " row 2");
+    ListView& list = *ListViewOf(lists[0]);
+    if (byColumn) return result(list.clickHeader(property), verb + " " + shown);
+    const auto at = static_cast<std::size_t>(row);
+    return result(rowVerb.twice ? list.doubleClickRow(at) : list.clickRow(at, rowVerb.modifiers),
+                  verb + " " + shown);
   }
   if (verb == "click" || verb == "check" || verb == "uncheck") {
     if (OSStatus err = find(a, a.words[0], window, &v, "button")) return err;

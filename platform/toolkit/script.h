@@ -29,9 +29,17 @@
 //   close                close the window
 //   answer B             press button B of the next alert: its title, or default,
 //                        cancel or other
+//   click row R [in L]   click a row of a list view: R is the row's number (from 1,
+//                        as shown) or the "text" of one of its cells; without L, the
+//                        only list of the window that has such a row
+//   shift-click row R [in L], command-click row R [in L], double-click row R [in L]
+//                        the same with shift (extend from the anchor) or command
+//                        (add or remove the row) held, or twice
+//   click column "Title" [in L]  click a list's column header (sorts by a sortable one)
 //
-// C names a view by its title, by the text of the label beside it (for fields and
-// popups: the nearest field to the right of or below a static text), or by 'SIGN'/ID.
+// C and L name a view by its title, by the text of the label beside it (for fields,
+// popups and lists: the nearest one to the right of or below a static text), or by
+// 'SIGN'/ID.
 // Hidden views are never found. A host adds verbs of its own (ParseScript's hostVerbs).
 #pragma once
 

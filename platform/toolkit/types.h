@@ -99,6 +99,7 @@ inline constexpr char32_t kReturnCharCode = 13;
 inline constexpr char32_t kEscapeCharCode = 27;
 inline constexpr char32_t kBackspaceCharCode = 8;
 inline constexpr char32_t kDeleteCharCode = 127;
+inline constexpr std::uint32_t kCmdKeyModifier = 0x0100;
 inline constexpr std::uint32_t kShiftKeyModifier = 0x0200;
 
 }  // namespace toolkit

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cf/values.h"
+#include "platform/toolkit/list_view.h"
 #include "platform/toolkit/modal.h"
 #include "platform/toolkit/mouse.h"
 #include "platform/toolkit/utf8.h"
@@ -24,6 +25,7 @@ constexpr KindName kKindNames[] = {
     {ViewKind::kGroupBox, "GroupBox"},         {ViewKind::kImageView, "ImageView"},
     {ViewKind::kLittleArrows, "LittleArrows"}, {ViewKind::kSlider, "Slider"},
     {ViewKind::kComboBox, "ComboBox"},         {ViewKind::kClock, "Clock"},
+    {ViewKind::kDataBrowser, "DataBrowser"},
 };
 
 }  // namespace
@@ -56,6 +58,9 @@ View::View(ViewKind kind, Window* window) : kind_(kind), window_(window) {
     case ViewKind::kPopupButton:
     case ViewKind::kTabControl:
       min_ = 1;
+      break;
+    case ViewKind::kDataBrowser:
+      list_ = std::make_shared<ListView>(this);
       break;
     default:
       break;

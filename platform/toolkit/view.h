@@ -24,6 +24,8 @@
 
 namespace toolkit {
 
+class ListView;
+
 enum class ViewKind {
   kContent,  // a window's content view
   kUserPane,
@@ -39,8 +41,9 @@ enum class ViewKind {
   kImageView,
   kLittleArrows,  // a pair of arrows stepping the value
   kSlider,
-  kComboBox,  // an edit field with a list of texts to choose from
-  kClock,     // a time of day
+  kComboBox,     // an edit field with a list of texts to choose from
+  kClock,        // a time of day
+  kDataBrowser,  // a list of items in columns (list_view.h)
 };
 
 // The routine a little-arrows control or slider calls while the user holds an arrow or
@@ -178,6 +181,9 @@ class View final : public EventTarget {
   const std::shared_ptr<const graphics::Image>& image() const { return image_; }
   void setImage(std::string name, std::shared_ptr<const graphics::Image> image);
 
+  // The list of a list view (ListViewOf in list_view.h); null for other kinds. Borrowed.
+  ListView* listView() const { return list_.get(); }
+
   // Control properties: bytes the system keeps on a view under (creator, tag).
   void setProperty(OSType creator, OSType tag, std::span<const std::uint8_t> bytes);
   // Copies the property into *bytes. errControlPropertyNotFound when there is none.
@@ -263,6 +269,7 @@ class View final : public EventTarget {
   std::shared_ptr<const graphics::Image> image_;
   std::map<std::pair<OSType, OSType>, std::vector<std::uint8_t>> properties_;
   std::map<OSType, std::vector<std::uint8_t>> data_;
+  std::shared_ptr<ListView> list_;
   OSType behaviorKind_ = 0;
   std::shared_ptr<void> behavior_;  // last, so it goes first
 };

@@ -35,6 +35,7 @@ struct Example {
   const char* secret = nullptr;           // text that must never reach the output
   std::vector<Entry> history = {};        // input histories remembered: key, first entry
   bool delayedWithinADay = false;         // DelayedPrintTime from now to a day on
+  bool faxAtNextMidnight = false;         // the fax's SendTime the next midnight
 };
 
 // Now on the local clock, in seconds since 1904, as the delayed-print time counts.
@@ -61,6 +62,24 @@ std::optional<std::string> Text(const print::Ticket& ticket, const std::string& 
     if (ticket.getDictionary("com.ombrel.print.JobLevelStock", &stock) != noErr)
       return std::nullopt;
     value = stock->get(key.substr(6));
+  } else if (key.rfind("Fax/", 0) == 0) {
+    const cf::Dictionary* fax = nullptr;
+    if (ticket.getDictionary("com.ombrel.print.FaxOptions", &fax) != noErr) return std::nullopt;
+    value = fax->get(key.substr(4));
+  } else if (key.rfind("Recipient/", 0) == 0) {
+    // "Recipient/N/KEY": KEY of the recipient at index N.
+    const cf::Array* list = nullptr;
+    if (ticket.getArray("com.ombrel.print.FaxRecipientList", &list) != noErr) return std::nullopt;
+    const std::size_t slash = key.find('/', 10);
+    const long index = std::stol(key.substr(10, slash - 10));
+    const auto* recipient = list->at<cf::Dictionary>(index);
+    if (!recipient) return std::nullopt;
+    if (key.substr(slash + 1) == "count") return std::to_string(recipient->count());
+    value = recipient->get(key.substr(slash + 1));
+  } else if (key == "Recipients") {
+    const cf::Array* list = nullptr;
+    if (ticket.getArray("com.ombrel.print.FaxRecipientList", &list) != noErr) return std::nullopt;
+    return std::to_string(list->count());
   } else if (ticket.getValue(key, &value) != noErr) {
     return std::nullopt;
   }
@@ -75,8 +94,12 @@ TEST_P(Examples, WriteTheirTicket) {
   TempDir dir;
   // Under the sanitizers: fontconfig keeps its configuration in blocks nothing points to.
   WriteText(dir / "lsan.supp", "leak:libfontconfig.so\n");
-  // Histories go to a folder of the test's own, never to the user's preferences.
+  // Histories go to a folder of the test's own, never to the user's preferences; the
+  // address book is a copy of the fixture's.
+  std::filesystem::copy_file(std::string(OMBREL_TEST_DATA) + "/addressbook/fax-contacts.vcf",
+                             dir / "contacts.vcf");
   std::string command = "env LSAN_OPTIONS=suppressions=" + (dir / "lsan.supp") +
+                        " OMBREL_ADDRESS_BOOK=" + (dir / "contacts.vcf") +
                         " OMBREL_PREFERENCES_DIR=" + (dir / "prefs") +
                         " OMBREL_SUPPORT_DIR=" + (dir / "support") + " " + PDEHOST + " --plugins " +
                         OMBREL_PLUGIN_DIR + " --ppd " + kPrinter + " --scenario " + kExamples +
@@ -126,6 +149,13 @@ TEST_P(Examples, WriteTheirTicket) {
     ASSERT_TRUE(time);
     EXPECT_GE(std::stoll(*time), before);
     EXPECT_LE(std::stoll(*time), after + 86400);
+  }
+  if (example.faxAtNextMidnight) {
+    const auto time = Text(*ticket, "Fax/SendTime");
+    ASSERT_TRUE(time);
+    EXPECT_GE(std::stoll(*time), before);
+    EXPECT_LE(std::stoll(*time), after + 86400);
+    EXPECT_EQ(std::stoll(*time) % 86400, 0);
   }
   for (const Entry& entry : example.history) {
     SCOPED_TRACE(entry.key);
@@ -230,6 +260,40 @@ INSTANTIATE_TEST_SUITE_P(
                                {"JobType/JobType", "1"},
                                {"PPD/Duplex", "None"},
                                {"com.ombrel.print.FinishingDuplex", "1"}}},
+                      // Two recipients from the address book and one typed in, with
+                      // a dialing prefix, sent at midnight.
+                      Example{"fax.txt",
+                              nullptr,
+                              {{"JobType/JobType", "5"},
+                               {"Fax/DialingPrefix", "9"},
+                               {"Fax/CreditCard", nullptr},
+                               {"Fax/ConfirmationSheet", "true"},
+                               {"Fax/SendSpeed", "4"},
+                               {"Fax/Resolution", "2"},
+                               {"Fax/CoverSheet", "false"},
+                               {"Fax/CoverSheetNotes", nullptr},
+                               {"Fax/PromptDuplicate", "true"},
+                               {"Fax/PromptRemove", "true"},
+                               {"Recipients", "3"},
+                               {"Recipient/0/FirstName", "Åsa"},
+                               {"Recipient/0/LastName", "Lindqvist"},
+                               {"Recipient/0/FaxNumber", "+46 8 555 012 30"},
+                               {"Recipient/0/FaxNumberLabel", "work fax"},
+                               {"Recipient/0/Mailbox", "0042"},
+                               {"Recipient/0/UID", "6A1F3C2E-8B4D-4E5F-9A0B-1C2D3E4F5A01"},
+                               {"Recipient/1/FirstName", "Brightwater Print Cooperative"},
+                               {"Recipient/1/LastName", nullptr},
+                               {"Recipient/1/FaxNumber", "+1 (503) 555-0148"},
+                               {"Recipient/1/UID", "6A1F3C2E-8B4D-4E5F-9A0B-1C2D3E4F5A03"},
+                               {"Recipient/2/FirstName", "Front Desk"},
+                               {"Recipient/2/FaxNumber", "5550142"},
+                               {"Recipient/2/LastName", nullptr},
+                               {"Recipient/2/UID", nullptr}},
+                              {"Setup", "Picker", "Recipient"},
+                              nullptr,
+                              {},
+                              false,
+                              true},
                       // One setting in every panel of the pane.
                       Example{"all-panels.txt",
                               nullptr,

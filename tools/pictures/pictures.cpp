@@ -3,10 +3,12 @@
 #include <cmath>
 #include <memory>
 
+#include "tools/pictures/fax_pictures.h"
 #include "tools/pictures/finishing_pictures.h"
 #include "tools/pictures/imageoptions_pictures.h"
 #include "tools/pictures/paperoutput_pictures.h"
 #include "tools/pictures/separator_pictures.h"
+#include "tools/pictures/special_pages_pictures.h"
 #include "tools/pictures/stock_pictures.h"
 #include "tools/pictures/stock_setup_pictures.h"
 #include "tools/pictures/style.h"
@@ -204,6 +206,10 @@ std::vector<Picture> FeaturesPictures() {
   // The Paper/Output panel's finishing pictures.
   for (auto& picture : FinishingPictures()) all.push_back(std::move(picture));
   for (auto& picture : BookletPictures()) all.push_back(std::move(picture));
+  // The Special Pages panel's buttons and its dialogs' pictures.
+  for (auto& picture : SpecialPagesPictures()) all.push_back(std::move(picture));
+  // The fax dialogs' buttons.
+  for (auto& picture : FaxPictures()) all.push_back(std::move(picture));
   return all;
 }
 
