@@ -14,10 +14,12 @@
 
 #include "fax/cover_sheet_library.h"
 #include "platform/cf/plist.h"
+#include "platform/toolkit/layout.h"
 #include "platform/toolkit/script.h"
 #include "test_support.h"
 #include "tests/stock/features_bundle.h"
 #include "toolkit_fixture.h"
+#include "vocabulary/setting_maps.h"
 
 namespace {
 
@@ -222,6 +224,60 @@ TEST_F(CoverSheetDialog, APictureAnotherProcessAddsWhileOpenIsKeptWhenThisOneDel
   EXPECT_EQ(Text(options.get(), kFaxCoverWatermarkNameProperty), "c.png");
   WatermarkData c{};
   EXPECT_TRUE(LoadCoverSheetPicture(S("c.png").get(), 1, &c));
+}
+
+// The window the dialog loads holds every view it looks up, each text it shows is in the
+// "LANFax" table, and its help page is in the book.
+TEST(CoverSheetResources, TheLayoutStringsAndHelpPageAgreeWithTheDialog) {
+  ASSERT_TRUE(FeaturesBundle());
+  toolkit::LayoutRef layout;
+  ASSERT_EQ(toolkit::CreateLayoutReferenceWithBundle(FeaturesBundle(), "LANFAX", &layout), noErr);
+  toolkit::Window* window = nullptr;
+  ASSERT_EQ(toolkit::CreateWindowFromLayout(*layout, kCoverSheetWindow, &window), noErr);
+  for (std::int32_t id = kCoverRecipientLabelID; id <= kCoverHelpID; ++id) {
+    toolkit::View* view = nullptr;
+    EXPECT_EQ(toolkit::FindViewByID(window, {kCoverSheetSignature, id}, &view), noErr) << id;
+  }
+  toolkit::DisposeWindow(window);
+  toolkit::DisposeLayoutReference(&layout);
+
+  std::vector<std::string> keys = {"Cover Sheet",
+                                   "Recipient's Information:",
+                                   "Sender's Information:",
+                                   "Cover Sheet Image:",
+                                   "Name:",
+                                   "Fax Number:",
+                                   "Organization:",
+                                   "Telephone Number:",
+                                   "E-mail Address:",
+                                   "From Label",
+                                   "Phone Label",
+                                   "Fax Label",
+                                   "To Label",
+                                   "Notes Label",
+                                   "Image Editor Title",
+                                   "Delete Cover Sheet Header",
+                                   "Delete Cover Sheet Message",
+                                   "Cover Picture Name Taken Header",
+                                   "Cover Picture Name Taken Message",
+                                   "Cover Picture Not Saved Header",
+                                   "Cover Picture Not Saved Message",
+                                   "Yes Command",
+                                   "No Command",
+                                   "OK Command",
+                                   "Cancel Command"};
+  for (const SettingMap* map :
+       {CoverSheetRecipientMap, CoverSheetSenderMap, CoverSheetImageMap, FaxCoverSizeMap})
+    for (const SettingMap* row = map; row->key; ++row)
+      if (std::string_view(row->key) != "-") keys.push_back(row->key);
+  for (const std::string& key : keys) {
+    SCOPED_TRACE(key);
+    EXPECT_NE(FeaturesBundle()->copyLocalizedString(key, "<missing>", "LANFax")->str(),
+              "<missing>");
+  }
+  EXPECT_TRUE(std::filesystem::exists(std::string(OMBREL_PLUGIN_DIR) +
+                                      "/ombrelfeatures.plugin/Contents/Resources/Help/" +
+                                      kCoverSheetHelpPage));
 }
 
 }  // namespace
