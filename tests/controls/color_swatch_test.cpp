@@ -242,6 +242,14 @@ TEST_F(ColorSwatchTest, TabBringsTheFocusAndSpaceActsAsAClick) {
   EXPECT_EQ(window->focus(), second);
   ASSERT_EQ(toolkit::SetKeyboardFocus(second, toolkit::kControlFocusNoPart), noErr);
   EXPECT_EQ(window->focus(), nullptr);
+  // Any other request clears it: the colour area alone, or moving on from a focused well.
+  ASSERT_EQ(toolkit::SetKeyboardFocus(second, toolkit::kControlButtonPart), noErr);
+  ASSERT_EQ(toolkit::SetKeyboardFocus(second, kColorSwatchColorPart), noErr);
+  EXPECT_EQ(window->focus(), nullptr);
+  ASSERT_EQ(toolkit::SetKeyboardFocus(second, toolkit::kControlFocusNextPart), noErr);
+  EXPECT_EQ(window->focus(), second) << "moving through the window to a well not focused";
+  ASSERT_EQ(toolkit::SetKeyboardFocus(second, toolkit::kControlFocusNextPart), noErr);
+  EXPECT_EQ(window->focus(), nullptr) << "and on past it";
 }
 
 TEST_F(ColorSwatchTest, EachStateDrawsAsItShould) {
