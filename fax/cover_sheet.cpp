@@ -587,11 +587,13 @@ OSStatus DrawFaxCoverPreview(const cf::Bundle* bundle, const cf::Dictionary* opt
                              const FaxRecipientList* recipients, const cf::String* notes,
                              bool withPicture, CoverSheetPreview* preview) {
   if (!preview) return paramErr;
-  const cf::Ref<cf::MutableArray> library =
-      withPicture ? CopyCoverSheetLibrary() : cf::MutableArray::Create();
-  CoverSheetSettings settings = ReadCoverSheetOptions(options, library.get());
+  CoverSheetSettings settings = ReadCoverSheetOptions(options, nullptr);
+  // Unlike the cover sheet setup, which offers them, this page shows the sender and the
+  // recipients only once they were asked for.
   if (!options || !cf::IsTrue(options->get(kFaxCoverShowSenderProperty)))
     settings.senderPopup = kCoverSenderHidden;
+  if (!options || !options->get<cf::Number>(kFaxCoverShowRecipientsProperty))
+    settings.recipientPopup = kCoverRecipientsHidden;
   const auto notesLabel = cf::String::Create(FaxText(bundle, "Notes Label"));
   const CoverSheetTexts texts = CreateCoverSheetTexts(settings, LoadCoverSheetLabels(bundle),
                                                       recipients, notesLabel.get(), notes);

@@ -99,8 +99,10 @@ std::int16_t RunModalCoverSheetSetupDialog(const cf::Bundle* bundle,
                                            std::int16_t* pictureItem);
 
 // The fax setup's preview: the cover page options stands for, the sender only while
-// "ShowSender" is true, the notes given, and the picture named by "WatermarkName" only
-// when withPicture is true (the cover sheet setup chose one during this fax setup).
+// "ShowSender" is true, the recipients only while "ShowRecipients" asks for them, the
+// notes given, and the picture named by "WatermarkName" only when withPicture is true
+// (the cover sheet setup chose one during this fax setup). paramErr for a null preview;
+// else as CoverSheetPreview::render.
 [[nodiscard]] OSStatus DrawFaxCoverPreview(const cf::Bundle* bundle, const cf::Dictionary* options,
                                            const FaxRecipientList* recipients,
                                            const cf::String* notes, bool withPicture,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fax/cover_sheet_library.h"
+#include "fax/fax_setup.h"
 #include "platform/cf/plist.h"
 #include "platform/toolkit/layout.h"
 #include "platform/toolkit/script.h"
@@ -224,6 +225,43 @@ TEST_F(CoverSheetDialog, APictureAnotherProcessAddsWhileOpenIsKeptWhenThisOneDel
   EXPECT_EQ(Text(options.get(), kFaxCoverWatermarkNameProperty), "c.png");
   WatermarkData c{};
   EXPECT_TRUE(LoadCoverSheetPicture(S("c.png").get(), 1, &c));
+}
+
+TEST_F(CoverSheetDialog, TheFaxSetupOpensItAndItsCancelGivesBackWhatItWrote) {
+  struct Case {
+    const char* name;
+    const char* close;
+    bool kept;
+  };
+  for (const Case& c :
+       {Case{"OK", "click \"OK\"\n", true}, Case{"Cancel", "click \"Cancel\"\n", false}}) {
+    SCOPED_TRACE(c.name);
+    auto& app = toolkit::Application::Get();
+    std::vector<toolkit::ScriptAction> actions;
+    std::string error;
+    ASSERT_EQ(
+        toolkit::ParseScript(std::string("tab \"Cover Sheet\"\n"
+                                         "pick \"Print a Cover Sheet…\" in \"Cover Sheet:\"\n"
+                                         "click \"Cover Sheet Setup…\"\n"
+                                         "in \"Cover\": pick \"Hide Recipient's Information\"\n"
+                                         "in \"Cover\": pick \"A4\"\n"
+                                         "in \"Cover\": click \"OK\"\n") +
+                                 "in \"Setup\": " + c.close,
+                             "setup.txt", {}, &actions, &error),
+        noErr)
+        << error;
+    toolkit::ScriptedUser user("setup.txt", std::move(actions));
+    app.setEventSource(&user);
+    auto options = cf::MutableDictionary::Create();
+    FaxRecipientList recipients = ThreeRecipients();
+    const std::int16_t result = RunModalLANFaxSetup(FeaturesBundle(), options.get(), &recipients);
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(user.failure(), "");
+    app.setEventSource(nullptr);
+    EXPECT_EQ(result, c.kept ? 1 : 2);
+    EXPECT_EQ(Number(options.get(), kFaxCoverShowRecipientsProperty), c.kept ? 1 : -1);
+    EXPECT_EQ(Number(options.get(), kFaxCoverSizeProperty), c.kept ? 2 : -1);
+  }
 }
 
 // The window the dialog loads holds every view it looks up, each text it shows is in the
