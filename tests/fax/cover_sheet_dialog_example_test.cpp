@@ -195,4 +195,26 @@ TEST(CoverSheetExample, TheSenderAllRecipientsNotesAndAPictureReachTicketAndPage
   EXPECT_GE(setup_shots, 2);
 }
 
+// A run that writes no ticket writes no previews either, and leaves those of an earlier
+// run as they were.
+TEST(CoverSheetExample, ACancelledDialogWritesNoPreviews) {
+  TempDir dir;
+  fs::create_directories(dir / "support");
+  fs::create_directories(dir / "previews");
+  testing_support::WriteText(dir / "previews/preview-001.pdf", "earlier");
+  testing_support::WriteText(dir / "cancel.txt",
+                             "show \"Printer Features\"\npanel \"Layout/Watermark\"\ncancel\n");
+  int status = -1;
+  const std::string log =
+      RunCommand("env OMBREL_SUPPORT_DIR=" + (dir / "support") +
+                     " OMBREL_PREFERENCES_DIR=" + dir.path() + " " + PDEHOST + " --plugins " +
+                     OMBREL_PLUGIN_DIR + " --scenario " + (dir / "cancel.txt") +
+                     " --preview-pdfs " + (dir / "previews") + " --out " + (dir / "ticket.plist"),
+                 &status);
+  ASSERT_EQ(status, 0) << log;
+  EXPECT_FALSE(fs::exists(dir / "ticket.plist"));
+  EXPECT_EQ(testing_support::ReadText(dir / "previews/preview-001.pdf"), "earlier");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "previews"), fs::directory_iterator()), 1);
+}
+
 }  // namespace
