@@ -5,6 +5,7 @@
 
 #include "controls/image_import.h"
 #include "fax/address_book_picker.h"
+#include "fax/cover_sheet.h"
 #include "fax/fax_dialog_support.h"
 #include "fax/fax_options.h"
 #include "fax/fax_preferences.h"
@@ -241,6 +242,10 @@ struct FaxSetupContext {
   std::int32_t promptDuplicate = 1, promptRemove = 1;
   bool checkDialing = true;
   toolkit::EventHandlerRef handler = 0;
+  // The cover page as it stands; its picture only once the cover sheet setup chose one.
+  std::unique_ptr<CoverSheetPreview> coverPreview;
+  bool coverPicture = false;
+  toolkit::EventHandlerRef notesHandler = 0;
 };
 
 // One setup dialog at a time.
@@ -266,6 +271,29 @@ void UseSendTime(FaxSetupContext& c, bool later) {
   if (c.sendAt) c.sendAt->setValue(later ? 1 : 0);
   SetViewEnabled(c.clock, later);
   if (later && c.clock) (void)c.window->setFocus(c.clock);
+}
+
+void DrawCoverPreview(FaxSetupContext& c) {
+  if (!c.coverPreview) return;
+  const cf::Ref<cf::String> notes = cf::String::Create(TextOf(c.notes));
+  (void)DrawFaxCoverPreview(c.bundle, c.options, c.list, notes.get(), c.coverPicture,
+                            c.coverPreview.get());
+}
+
+void RunCoverSheetSetup(FaxSetupContext& c) {
+  const cf::Ref<cf::String> notes = cf::String::Create(TextOf(c.notes));
+  std::int16_t item = 1;
+  if (RunModalCoverSheetSetupDialog(c.bundle, c.list, c.options, notes.get(), &item) == 1)
+    c.coverPicture = item >= 2;
+  DrawCoverPreview(c);
+}
+
+// Notes typed show on the cover page at once.
+OSStatus NotesEventHandler(toolkit::EventHandlerCallRef next, toolkit::Event* event,
+                           void* userData) {
+  const OSStatus status = toolkit::CallNextEventHandler(next, event);
+  if (auto* c = static_cast<FaxSetupContext*>(userData)) DrawCoverPreview(*c);
+  return status;
 }
 
 void UseCoverChoice(FaxSetupContext& c) {
@@ -390,8 +418,7 @@ OSStatus HandleSetupCommand(FaxSetupContext& c, FourCharCode command) {
       c.checkDialing = true;
       return noErr;
     case kFaxCoverSetupCommand:
-      // The cover sheet's own setup is not part of this dialog yet: the button only
-      // follows the cover-sheet choice.
+      RunCoverSheetSetup(c);
       return noErr;
     case kFaxPreferencesCommand:
       if (RunModalFaxPreferencesDialog(c.bundle, &c.promptDuplicate, &c.promptRemove) == 1)
@@ -424,6 +451,7 @@ OSStatus FaxSetupEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* even
       event->kind == toolkit::kEventControlHit) {
     if (event->control && event->control == c->tabs) {
       UpdateTabControl(c->tabs, 3, c->panes);
+      DrawCoverPreview(*c);  // the recipients may have changed
       if (c->checkDialing) (void)CheckMaxDialingStringExceeded(*c);
       return noErr;
     }
@@ -520,6 +548,14 @@ OSStatus InitializeLANFaxSetup(FaxSetupContext& c) {
   UpdateTabControl(c.tabs, 3, c.panes);
   c.checkDialing = true;
   UpdateButtons(c);
+  c.coverPreview = std::make_unique<CoverSheetPreview>(5);
+  if (c.coverPreview->attach(find(kSetupCoverPreviewID)) != noErr) c.coverPreview.reset();
+  DrawCoverPreview(c);
+  if (c.notes)
+    (void)toolkit::InstallEventHandler(
+        c.notes, NotesEventHandler,
+        {{toolkit::kEventClassTextInput, toolkit::kEventTextInputUnicodeForKeyEvent}}, &c,
+        &c.notesHandler);
   return toolkit::InstallEventHandler(window, FaxSetupEventHandler,
                                       {{toolkit::kEventClassCommand, toolkit::kEventCommandProcess},
                                        {toolkit::kEventClassControl, toolkit::kEventControlHit}},
@@ -528,6 +564,8 @@ OSStatus InitializeLANFaxSetup(FaxSetupContext& c) {
 
 void FinalizeLANFaxSetup(FaxSetupContext& c) {
   if (c.handler) (void)toolkit::RemoveEventHandler(c.handler);
+  if (c.notesHandler) (void)toolkit::RemoveEventHandler(c.notesHandler);
+  c.coverPreview.reset();
   c.recipients.reset();
   toolkit::DisposeWindow(c.window);
   c.window = nullptr;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "host/serve.h"
 #include "platform/cf/file_io.h"
 #include "platform/cf/plist.h"
+#include "platform/graphics/context.h"
 #include "platform/system/open_url.h"
 #include "platform/toolkit/modal.h"
 
@@ -28,6 +30,7 @@ constexpr char kUsage[] =
     "usage: pdehost [--plugins DIR] --list\n"
     "       pdehost [--plugins DIR] [--ppd FILE] [--ticket IN.plist] [--out OUT.plist]\n"
     "               [--bundle IDENTIFIER] [--scenario FILE [--screenshots DIR]] [--open-help]\n"
+    "               [--preview-pdfs DIR]\n"
     "       pdehost [--plugins DIR] --queue NAME [--ticket IN.plist] --out OUT.plist\n"
     "               [--bundle IDENTIFIER] [--scenario FILE] [--print FILE] [--lp-command]\n"
     "       pdehost [--plugins DIR] --serve [--port N] [--open] [--ppd FILE | --queue NAME\n"
@@ -52,6 +55,9 @@ constexpr char kUsage[] =
     "  --scenario     play the user actions of FILE in the print dialog (see README.md)\n"
     "  --screenshots  write a PNG of every window the scenario shows into DIR (the pictures\n"
     "                 of an earlier run there are removed first)\n"
+    "  --preview-pdfs with the ticket, write the preview documents the bundles rendered (the\n"
+    "                 last 100, oldest first) into DIR as preview-001.pdf and on (those of an\n"
+    "                 earlier run there are removed first)\n"
     "  --serve        show the print dialog as a page on this computer, for a person to use\n"
     "                 with mouse and keyboard; its address, with a one-time token, goes to\n"
     "                 standard output. Print writes the ticket as --out says (and with\n"
@@ -67,7 +73,7 @@ constexpr char kUsage[] =
 
 struct Options {
   std::string plugins, ppd, ticketIn, ticketOut = "-", bundle, scenario, screenshots, helpPage;
-  std::string queue, document;
+  std::string queue, document, previews;
   bool lpCommand = false;
   bool serve = false, openPage = false;
   int port = 0;
@@ -112,6 +118,8 @@ bool Parse(int argc, char** argv, Options* o) {
       if (!value(&o->scenario)) return false;
     } else if (a == "--screenshots") {
       if (!value(&o->screenshots)) return false;
+    } else if (a == "--preview-pdfs") {
+      if (!value(&o->previews)) return false;
     } else if (a == "--serve") {
       o->serve = true;
     } else if (a == "--open") {
@@ -296,6 +304,41 @@ int PrintOnQueue(host::CupsQueue& queue, const print::Ticket& settings, const Op
   return 0;
 }
 
+// The preview documents the bundles rendered, while --preview-pdfs asks for them.
+constexpr std::size_t kMostPreviews = 100;
+std::deque<std::vector<unsigned char>> gPreviews;
+
+void KeepPreviews() {
+  graphics::SetPDFDocumentObserver([](std::span<const unsigned char> document) {
+    if (gPreviews.size() == kMostPreviews) gPreviews.pop_front();
+    gPreviews.emplace_back(document.begin(), document.end());
+  });
+}
+
+// Writes the kept previews into folder; false, with the reason on standard error, when
+// one cannot be written.
+bool WritePreviews(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string base = entry.path().filename().string();
+    if (base.rfind("preview-", 0) == 0 && entry.path().extension() == ".pdf")
+      std::filesystem::remove(entry.path(), ec);
+  }
+  for (std::size_t i = 0; i < gPreviews.size(); ++i) {
+    char base[32];
+    std::snprintf(base, sizeof base, "preview-%03zu.pdf", i + 1);
+    const std::string path = (std::filesystem::path(folder) / base).string();
+    if (const OSStatus err = cf::WriteFileAtomically(
+            path, std::span(reinterpret_cast<const std::uint8_t*>(gPreviews[i].data()),
+                            gPreviews[i].size()))) {
+      std::fprintf(stderr, "pdehost: %s\n", cf::OutputErrorText(path, err).c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 // Once the dialog was printed: tells of conflicting choices, writes the ticket as --out
 // says and, with a queue, prints. *report (may be null) gets what happened, for the
 // served page. The exit code.
@@ -320,6 +363,7 @@ int WriteTicketAndPrint(const Options& options, print::Session& session, host::C
                             ? "The ticket is written to standard output."
                             : "The ticket is written to " + options.ticketOut + ".";
   if (report) *report = written;
+  if (!options.previews.empty() && !WritePreviews(options.previews)) return 1;
   if (queue && (options.lpCommand || !options.document.empty())) {
     std::string printed;
     const int code = PrintOnQueue(*queue, *settings, options, &printed);
@@ -476,6 +520,7 @@ int main(int argc, char** argv) {
     (void)session.replaceTicket(print::kPMPrintSettingsTicketName, std::move(ticket));
   }
 
+  if (!options.previews.empty()) KeepPreviews();
   if (options.serve) return Serve(chosen, session, queue.get(), options, loadFailed);
   if (!options.scenario.empty()) {
     std::vector<std::uint8_t> text;

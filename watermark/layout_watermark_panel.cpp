@@ -25,6 +25,7 @@
 #include "vocabulary/setting_maps.h"
 #include "watermark/booklet_dialog.h"
 #include "watermark/type42_convert.h"
+#include "watermark/watermark_editor.h"
 #include "watermark/watermark_font.h"
 #include "watermark/watermark_list.h"
 #include "watermark/watermark_store.h"
@@ -815,10 +816,22 @@ OSStatus GetBookletWatermarkPanelInterface(PanelInterface*** holder) {
   return MakePanelInterface(operations, holder);
 }
 
-OSStatus RunWatermarkEditorForPanel(const cf::Bundle*, WatermarkData*, toolkit::Window*,
-                                    const std::string&, std::int16_t* result) {
-  if (result) *result = kWatermarkEditorCancel;
-  return kWatermarkEditorMissingErr;
+OSStatus RunWatermarkEditorForPanel(const cf::Bundle* bundle, WatermarkData* record,
+                                    toolkit::Window* parent, const std::string& title,
+                                    std::int16_t* result) {
+  if (!record || !result) return paramErr;
+  *result = kWatermarkEditorCancel;
+  // The editor changes the record it is given as the user goes; the panel's record
+  // changes only on OK.
+  WatermarkData edited = *record;
+  std::int16_t answer = kWatermarkEditorCancel;
+  if (OSStatus err = RunModalWatermarkEditorDialog(bundle, &edited, parent, title, &answer))
+    return err;
+  if (answer == kWatermarkEditorOK) {
+    *record = edited;
+    *result = kWatermarkEditorOK;
+  }
+  return noErr;
 }
 
 OSStatus renderWatermark(BookletWatermarkContext* context) {

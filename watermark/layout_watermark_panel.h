@@ -60,8 +60,6 @@ inline constexpr char kWatermarkFirstPageOnlyKey[] = "com.ombrel.print.watermark
 // What the watermark editor answers in *result.
 inline constexpr std::int16_t kWatermarkEditorOK = 1;
 inline constexpr std::int16_t kWatermarkEditorCancel = 2;
-// The status of an editor that is not part of this build.
-inline constexpr OSStatus kWatermarkEditorMissingErr = -4;
 
 // The panel's state, from its Prologue to its Terminate. Controls are null until the
 // first Open builds them (or when the layout lacks them).
@@ -109,9 +107,9 @@ OMBREL_EXPORT OSStatus GetBookletWatermarkPanelInterface(PanelInterface*** holde
 
 // Runs the watermark editor on *record (a new all-zero record, or the one being edited,
 // with the page size set) over parent, titled title. *result is kWatermarkEditorOK with
-// *record changed, or kWatermarkEditorCancel with it as it was. This build has no editor:
-// it answers kWatermarkEditorMissingErr with kWatermarkEditorCancel and leaves the
-// record, the list and the store as they are. The one place the editor is called from.
+// *record changed, or kWatermarkEditorCancel with it as it was. paramErr for a null
+// record or result; the editor's error (its layout missing, a script run dry), with
+// kWatermarkEditorCancel. The one place the editor is called from.
 [[nodiscard]] OSStatus RunWatermarkEditorForPanel(const cf::Bundle* bundle, WatermarkData* record,
                                                   toolkit::Window* parent, const std::string& title,
                                                   std::int16_t* result);

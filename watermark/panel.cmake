@@ -12,7 +12,7 @@ target_link_libraries(ombrel_watermark_list PUBLIC ombrel_watermark_store ombrel
 add_library(ombrel_watermark_panel STATIC ${CMAKE_CURRENT_LIST_DIR}/layout_watermark_panel.cpp)
 target_include_directories(ombrel_watermark_panel PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ombrel_watermark_panel PUBLIC ombrel_panelshell ombrel_pluginframe
-  ombrel_booklet ombrel_watermark_render ombrel_watermark_list ombrel_watermark_font
+  ombrel_booklet ombrel_watermark_editor ombrel_watermark_render ombrel_watermark_list ombrel_watermark_font
   ombrel_watermark_store ombrel_type42 ombrel_covers ombrel_stock ombrel_imageimport
   ombrel_viewutils ombrel_ticketaccess ombrel_settingmaps ombrel_installedoptions ombrel_ppd
   ombrel_toolkit ombrel_graphics ombrel_print ombrel_cf ombrel_cups)

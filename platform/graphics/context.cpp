@@ -78,7 +78,14 @@ namespace {
 struct PDFSink {
   PDFWriter write;
   bool failed = false;
+  bool observed = false;  // a copy is kept for the document observer
+  std::vector<unsigned char> copy;
 };
+
+PDFDocumentObserver& DocumentObserver() {
+  static PDFDocumentObserver observer;
+  return observer;
+}
 
 cairo_status_t WritePDFBytes(void* closure, const unsigned char* data, unsigned int length) {
   auto* sink = static_cast<PDFSink*>(closure);
@@ -86,6 +93,7 @@ cairo_status_t WritePDFBytes(void* closure, const unsigned char* data, unsigned 
     sink->failed = true;
     return CAIRO_STATUS_WRITE_ERROR;
   }
+  if (sink->observed) sink->copy.insert(sink->copy.end(), data, data + length);
   return CAIRO_STATUS_SUCCESS;
 }
 }  // namespace
@@ -170,6 +178,7 @@ std::unique_ptr<Context> Context::CreatePDF(double width, double height, PDFWrit
   if (!(width > 0) || !(height > 0) || width > 14400 || height > 14400 || !write) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->sink.write = std::move(write);
+  impl->sink.observed = static_cast<bool>(DocumentObserver());
   impl->surface.reset(
       cairo_pdf_surface_create_for_stream(WritePDFBytes, &impl->sink, width, height));
   if (cairo_surface_status(impl->surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
@@ -211,7 +220,16 @@ OSStatus Context::finish() {
   if (impl_->sink.failed || cairo_status(impl_->cr.get()) != CAIRO_STATUS_SUCCESS ||
       cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
     return ioErr;
+  if (impl_->sink.observed && DocumentObserver()) {
+    impl_->sink.observed = false;  // told once, however often finish is called
+    DocumentObserver()(impl_->sink.copy);
+    impl_->sink.copy.clear();
+  }
   return noErr;
+}
+
+void SetPDFDocumentObserver(PDFDocumentObserver observer) {
+  DocumentObserver() = std::move(observer);
 }
 
 void Context::fillRect(const Rect& r, const Color& c) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,12 @@ Size MeasureText(std::string_view utf8, const TextStyle& style);
 
 // Where a PDF context's bytes go, in order; false fails the document.
 using PDFWriter = std::function<bool(const unsigned char* bytes, std::size_t count)>;
+
+// Told the bytes of every PDF document a context of this process completes (a host that
+// keeps the previews the bundles render); borrowed for the call. Empty for none, which
+// is the default; a context made while there is none tells nothing.
+using PDFDocumentObserver = std::function<void(std::span<const unsigned char> document)>;
+void SetPDFDocumentObserver(PDFDocumentObserver observer);
 
 // A bitmap (white until something is drawn) or a PDF page (blank) to draw into.
 class Context {

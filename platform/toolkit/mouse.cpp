@@ -54,6 +54,10 @@ void ForgetMouseTrackingRegions(const Window* window) {
   std::erase_if(gRegions, [window](const auto& entry) { return entry.second.window == window; });
 }
 
+View* FindViewAt(Window* window, double x, double y) {
+  return window ? ViewAt(window->content(), x, y) : nullptr;
+}
+
 OSStatus MoveMouse(Window* window, double x, double y) {
   if (!window || !Application::Get().owns(window)) return paramErr;
   Event moved;

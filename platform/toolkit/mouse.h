@@ -33,6 +33,9 @@ using MouseTrackingRef = std::uint64_t;
 // Releases every region of window; DisposeWindow calls it.
 void ForgetMouseTrackingRegions(const Window* window);
 
+// The topmost visible view of window under (x, y), window coordinates; null for none.
+View* FindViewAt(Window* window, double x, double y);
+
 // The user moves the pointer to (x, y) in window: a mouse-moved event to the topmost
 // visible view under it (and on up the chain; to the window when no view is there),
 // then an exited event for each region it left and an entered event for each it came

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/toolkit/drag.h"
 #include "platform/toolkit/list_view.h"
 #include "platform/toolkit/utf8.h"
 
@@ -321,6 +322,7 @@ void DrawWindow(Window& window, Context& c) {
   c.pushClip({kWindowFrame, kTitleBarHeight, window.bounds().width, window.bounds().height});
   DrawTree(c, *window.content(), kWindowFrame, kTitleBarHeight);
   c.popClip();
+  DrawDragFeedback(window, c);
 }
 
 OSStatus WindowPNG(Window* window, std::vector<std::uint8_t>* bytes) {

@@ -6,14 +6,16 @@
 
 #include "platform/toolkit/actions.h"
 #include "platform/toolkit/list_view.h"
+#include "platform/toolkit/tracking.h"
 
 namespace toolkit {
 
 namespace {
 
 const char* const kToolkitVerbs[] = {
-    "click", "check", "uncheck", "pick",   "tab",         "type",          "paste",
-    "clear", "key",   "close",   "answer", "shift-click", "command-click", "double-click"};
+    "click", "check",   "uncheck",     "pick",          "tab",         "type",
+    "paste", "clear",   "key",         "close",         "answer",      "press",
+    "drag",  "release", "shift-click", "command-click", "double-click"};
 
 // The modifiers of the verbs that click list rows.
 struct RowVerb {
@@ -37,7 +39,8 @@ constexpr Key kKeys[] = {{"return", kReturnCharCode, 0},
                          {"tab", kTabCharCode, 0},
                          {"backtab", kTabCharCode, kShiftKeyModifier},
                          {"backspace", kBackspaceCharCode, 0},
-                         {"delete", kDeleteCharCode, 0}};
+                         {"delete", kDeleteCharCode, 0},
+                         {"space", U' ', 0}};
 
 std::string Describe(const ScriptWord& w) {
   if (w.kind == ScriptWord::kID)
@@ -222,9 +225,13 @@ std::string CheckWords(const ScriptAction& a) {
     if (w.size() == 1 && w[0].kind == ScriptWord::kBare)
       for (const auto& k : kKeys)
         if (w[0].text == k.name) return "";
-    return "key takes one of return, enter, escape, tab, backtab, backspace, delete";
+    return "key takes one of return, enter, escape, tab, backtab, backspace, delete, space";
   }
   if (v == "close") return w.empty() ? "" : "close takes no words";
+  if (v == "press") return w.size() == 1 ? "" : "press takes one view: press 'SIGN'/ID";
+  if (v == "drag")
+    return w.size() == 2 && IsBare(w[0], "to") ? "" : "drag takes a view: drag to 'SIGN'/ID";
+  if (v == "release") return w.empty() ? "" : "release takes no words";
   if (v == "answer")
     return w.size() == 1 && IsText(w[0])
                ? ""
@@ -232,7 +239,14 @@ std::string CheckWords(const ScriptAction& a) {
   return "";
 }
 
-enum Want : unsigned { kClickable = 1, kMenus = 2, kFields = 4, kTabs = 8, kLists = 16 };
+enum Want : unsigned {
+  kClickable = 1,
+  kMenus = 2,
+  kFields = 4,
+  kTabs = 8,
+  kPanes = 16,
+  kLists = 32
+};
 
 bool Wanted(const View& v, unsigned want) {
   switch (v.kind()) {
@@ -251,6 +265,8 @@ bool Wanted(const View& v, unsigned want) {
       return want & (kFields | kMenus);
     case ViewKind::kTabControl:
       return want & kTabs;
+    case ViewKind::kUserPane:
+      return want & kPanes;
     case ViewKind::kDataBrowser:
       return want & kLists;
     default:
@@ -450,6 +466,7 @@ OSStatus ScriptedUser::find(const ScriptAction& a, const ScriptWord& w, Window* 
   if (!a.words.empty() && IsListForm(a.words)) want = kLists;
   if (a.verb == "pick") want = kMenus;
   if (a.verb == "type" || a.verb == "paste" || a.verb == "clear") want = kFields;
+  if (a.verb == "press" || a.verb == "drag") want = kClickable | kFields | kPanes;
   if (w.kind == ScriptWord::kID) {
     View* v = window->content()->findByID(w.id);
     if (!v)
@@ -516,6 +533,19 @@ OSStatus ScriptedUser::perform(const ScriptAction& a, Window* window) {
     std::uint32_t modifiers = 0;
     if (KeyByName(a.words[0].text, &code, &modifiers))
       return result(PressKey(window, code, modifiers), "key " + a.words[0].text);
+  }
+  if (verb == "press" || verb == "drag") {
+    if (OSStatus err = find(a, a.words.back(), window, &v, "view")) return err;
+    double x = 0, y = 0;
+    ViewCentre(*v, &x, &y);
+    if (verb == "press") return result(PressMouse(window, x, y), "press " + Describe(a.words[0]));
+    return result(DragMouse(window, x, y), "drag to " + Describe(a.words[1]));
+  }
+  if (verb == "release") {
+    double x = 0, y = 0;
+    if (!MouseButtonPosition(&x, &y))
+      return fail(a.line, paramErr, "release: the mouse button is not down (press first)");
+    return result(ReleaseMouse(window, x, y), "release");
   }
   for (const RowVerb& rowVerb : kRowVerbs) {
     if (verb != rowVerb.verb || !IsListForm(a.words)) continue;

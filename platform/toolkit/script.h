@@ -21,7 +21,11 @@
 //   paste "text" [into C] paste into a field: the whole text as one input, which the
 //                        field's filters see as they see typing
 //   clear C              empty a field (select all, then delete)
-//   key K                press return, enter, escape, tab, backtab, backspace or delete
+//   key K                press return, enter, escape, tab, backtab, backspace, delete
+//                        or space
+//   press C              press the mouse button on the centre of a view (any kind)
+//   drag to C            move the pointer, the button held, to the centre of a view
+//   release              let the button go where the pointer is
 //   close                close the window
 //   answer B             press button B of the next alert: its title, or default,
 //                        cancel or other

@@ -359,6 +359,18 @@ OSStatus CreateUserPaneControl(Window* window, const Rect& bounds, View** pane) 
   return CreateView(window, nullptr, ViewKind::kUserPane, bounds, pane);
 }
 
+OSStatus DisposeView(View* view) {
+  if (!view || !view->parent_) return paramErr;
+  auto& siblings = view->parent_->subviews_;
+  auto it = std::find_if(siblings.begin(), siblings.end(),
+                         [&](const auto& p) { return p.get() == view; });
+  if (it == siblings.end()) return paramErr;
+  std::unique_ptr<View> going = std::move(*it);
+  siblings.erase(it);
+  going.reset();
+  return noErr;
+}
+
 OSStatus EmbedView(View* view, View* container) {
   if (!view || !container || !view->parent_) return paramErr;
   if (!container->isEmbedder()) return errControlIsNotEmbedder;
@@ -446,7 +458,8 @@ void Window::moveFocus(View* view) {
 void Window::advanceFocus(bool backwards) {
   std::vector<View*> fields;
   content_->forEach([&](View& v) {
-    if (v.isTextField() && v.isVisible() && v.isEnabled() && v.isActive()) fields.push_back(&v);
+    if ((v.isTextField() || v.takesFocus()) && v.isVisible() && v.isEnabled() && v.isActive())
+      fields.push_back(&v);
   });
   if (fields.empty()) {
     moveFocus(nullptr);

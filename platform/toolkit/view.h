@@ -74,6 +74,10 @@ class View final : public EventTarget {
   bool isEmbedder() const;
   // True for the kinds the user types into: edit fields and combo boxes.
   bool isTextField() const { return kind_ == ViewKind::kEditText || kind_ == ViewKind::kComboBox; }
+  // Whether Tab brings the focus to this view although it is not a text field (views of
+  // the system's own classes that take keys).
+  bool takesFocus() const { return takesFocus_; }
+  void setTakesFocus(bool takes) { takesFocus_ = takes; }
 
   // Visibility, enabling and activity. The setters change the view's own state; the
   // "is" questions answer for the view as the user sees it, so a view in a hidden or
@@ -229,6 +233,7 @@ class View final : public EventTarget {
  private:
   friend class Window;
   friend OSStatus EmbedView(View*, View*);
+  friend OSStatus DisposeView(View*);
   friend OSStatus CreateView(Window*, View*, ViewKind, const Rect&, View**);
   View(ViewKind kind, Window* window);
   void setWindowOfTree(Window* window);
@@ -244,7 +249,7 @@ class View final : public EventTarget {
   ControlID id_;
   FourCharCode command_ = 0;
   Rect bounds_;
-  bool visible_ = true, enabled_ = true, active_ = true, password_ = false;
+  bool visible_ = true, enabled_ = true, active_ = true, password_ = false, takesFocus_ = false;
   int redraws_ = 0;
   std::int32_t value_ = 0, min_ = 0, max_ = 0;
   std::string title_, text_;
@@ -281,6 +286,9 @@ class View final : public EventTarget {
 // a null argument or a content view; errControlIsNotEmbedder; errCantEmbedIntoSelf when
 // container is view or lies inside it.
 [[nodiscard]] OSStatus EmbedView(View* view, View* container);
+// Removes view from its container and destroys it with what it embeds; pointers to them
+// are invalid afterwards. paramErr for a null view or a content view.
+[[nodiscard]] OSStatus DisposeView(View* view);
 // Finds a view by identifier in a window. errUnknownControl when it has none.
 [[nodiscard]] OSStatus FindViewByID(Window* window, ControlID id, View** view);
 
@@ -316,7 +324,8 @@ class Window final : public EventTarget {
   // the view losing it gets a focus event with kControlFocusNoPart, then the view gaining
   // it one with kControlEditTextPart.
   [[nodiscard]] OSStatus setFocus(View* view);
-  // Moves the focus to the next (or previous) visible, enabled text field, wrapping.
+  // Moves the focus to the next (or previous) visible, enabled text field or view that
+  // takes the focus, wrapping.
   void advanceFocus(bool backwards);
 
   bool isInModalLoop() const { return modalDepth_ > 0; }

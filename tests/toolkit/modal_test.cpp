@@ -263,8 +263,8 @@ TEST_F(ModalTest, ScriptsThatDoNotParseNameTheirLine) {
        "s.txt:1: a view is named as 'SIGN'/ID, with four characters between the quotes"},
       {"missing words", "pick\n",
        "s.txt:1: pick takes an item's text and, if needed, the popup: pick \"Item\" in \"Popup\""},
-      {"unknown key", "key space\n",
-       "s.txt:1: key takes one of return, enter, escape, tab, backtab, backspace, delete"},
+      {"unknown key", "key f1\n",
+       "s.txt:1: key takes one of return, enter, escape, tab, backtab, backspace, delete, space"},
       {"window without action", "in \"Dialog\":\n", "s.txt:1: expected an action"},
   };
   for (const auto& c : cases) {

@@ -154,14 +154,13 @@ class Panel : public panel_testing::PanelDialog {
     return doc ? doc->pageSize(1) : graphics::Size{};
   }
   // Answers the next alert with the button titled answer.
-  void AnswerAlertWith(const std::string& answer) {
+  void AnswerAlertWith(const std::string& answer) { Play("answer \"" + answer + "\"\n"); }
+  // The user's next actions, in the dialogs the panel opens.
+  void Play(const std::string& script) {
     std::vector<toolkit::ScriptAction> actions;
     std::string error;
-    ASSERT_EQ(
-        toolkit::ParseScript("answer \"" + answer + "\"\n", "alert.txt", {}, &actions, &error),
-        noErr)
-        << error;
-    user_ = std::make_unique<toolkit::ScriptedUser>("alert.txt", std::move(actions));
+    ASSERT_EQ(toolkit::ParseScript(script, "user.txt", {}, &actions, &error), noErr) << error;
+    user_ = std::make_unique<toolkit::ScriptedUser>("user.txt", std::move(actions));
     toolkit::Application::Get().setEventSource(user_.get());
   }
 
@@ -407,10 +406,12 @@ TEST_F(Panel, WatermarksAnotherProcessAddsMeanwhileAreKept) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_EQ(status, 0);
 
-  // Edit reads the list again and builds the menu from it; the editor of this build
-  // changes nothing.
+  // Edit reads the list again and builds the menu from it; the editor cancelled changes
+  // nothing.
+  Play("in \"Editor\": click \"Cancel\"\n");
   ASSERT_NO_FATAL_FAILURE(Pick("Edit..."));
-  EXPECT_NE(said_.find("RunWatermarkEditorForPanel() failed (-4)"), std::string::npos) << said_;
+  EXPECT_TRUE(user_->done());
+  EXPECT_EQ(user_->failure(), "");
   EXPECT_EQ(MenuTexts(),
             (std::vector<std::string>{"None", "Draft", "Confidential", "Copy", "Urgent", "-",
                                       "Options", "New...", "Edit...", "Delete"}));
@@ -472,6 +473,76 @@ TEST_F(Panel, ScreenshotsOfTheTextAndPictureWatermarks) {
 }  // namespace
 
 namespace {
+
+// New and Edit run the editor; OK saves through the store by name, Cancel changes nothing,
+// and a name another watermark has already is refused.
+TEST_F(Panel, NewAndEditSaveWhatTheEditorConfirms) {
+  struct Case {
+    const char* name;
+    const char* command;
+    const char* select;  // the item chosen before the command, or null
+    const char* script;
+    std::vector<std::string> stored;
+    const char* selected;
+  } cases[] = {
+      {"new",
+       "New...",
+       nullptr,
+       "in \"Editor\": type \"Urgent\" into 'OWed'/3\nin \"Editor\": clear \"Angle:\"\n"
+       "in \"Editor\": type \"10\" into \"Angle:\"\nin \"Editor\": click \"OK\"\n",
+       {"Draft", "Confidential", "Copy", "Urgent"},
+       "Urgent"},
+      {"new, cancelled",
+       "New...",
+       nullptr,
+       "in \"Editor\": type \"Urgent\" into 'OWed'/3\nin \"Editor\": click \"Cancel\"\n",
+       {"Draft", "Confidential", "Copy"},
+       "None"},
+      {"new with a name that is taken",
+       "New...",
+       nullptr,
+       "in \"Editor\": type \"DRAFT\" into 'OWed'/3\nin \"Editor\": click \"OK\"\n",
+       {"Draft", "Confidential", "Copy"},
+       "None"},
+      {"edit renames in place",
+       "Edit...",
+       "Copy",
+       "in \"Editor\": type \" 2\" into 'OWed'/3\nin \"Editor\": click \"OK\"\n",
+       {"Draft", "Confidential", "Copy 2"},
+       "Copy 2"},
+      {"edit to another's name",
+       "Edit...",
+       "Copy",
+       "in \"Editor\": clear 'OWed'/3\nin \"Editor\": type \"Draft\" into 'OWed'/3\n"
+       "in \"Editor\": click \"OK\"\n",
+       {"Draft", "Confidential", "Copy"},
+       "Copy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Again();
+    fs::remove_all(fs::path(support_) / "Ombrel");  // the built-in three again
+    ASSERT_NO_FATAL_FAILURE(Open());
+    if (c.select) ASSERT_NO_FATAL_FAILURE(Pick(c.select));
+    Play(c.script);
+    ASSERT_NO_FATAL_FAILURE(Pick(c.command));
+    EXPECT_TRUE(user_->done());
+    EXPECT_EQ(user_->failure(), "");
+    EXPECT_EQ(StoredNames(), c.stored);
+    EXPECT_EQ(Menu().itemText(static_cast<std::uint16_t>(State().watermarkItem)), c.selected);
+  }
+  // The new record went into the store as the editor left it.
+  Again();
+  fs::remove_all(fs::path(support_) / "Ombrel");
+  ASSERT_NO_FATAL_FAILURE(Open());
+  Play(cases[0].script);
+  ASSERT_NO_FATAL_FAILURE(Pick("New..."));
+  WatermarkData stored{};
+  ASSERT_TRUE(loadWatermarkData(Str(kWatermarkStoreFile).get(), Str("Urgent").get(), &stored));
+  EXPECT_EQ(stored.angle, 10);
+  EXPECT_EQ(WatermarkField(stored.fontName), "ArialMT");
+  EXPECT_EQ(stored.density, 25);
+}
 
 // The shipped layout, strings, pictures and help page agree with what the panel looks up.
 TEST(PanelResources, EveryViewKeyPictureAndPageThePanelNamesIsShipped) {
