@@ -22,8 +22,7 @@ using toolkit::Window;
 // Kinds that hold or show other things and take no action of their own.
 bool TakesNoAction(ViewKind kind) {
   return kind == ViewKind::kContent || kind == ViewKind::kUserPane ||
-         kind == ViewKind::kStaticText || kind == ViewKind::kGroupBox ||
-         kind == ViewKind::kDataBrowser;  // list rows are not reached from the page yet
+         kind == ViewKind::kStaticText || kind == ViewKind::kGroupBox;
 }
 
 // Every kind the toolkit knows: they are numbered from 0 and each has a name.
