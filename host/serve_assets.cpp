@@ -359,6 +359,7 @@ const char kServedPageScript[] = R"js('use strict';
         return openMenu(e, v.menu, (p) => send({do: 'pick', view: v.id, path: p}), role, current);
       }
       if (acts.includes('click')) return send({do: 'click', view: v.id});
+      if (acts.includes('press')) return send({do: 'press', view: v.id, x: Math.round(x), y: Math.round(y)});
       if (acts.includes('focus')) return send({do: 'focus', view: v.id});
       selected = v;
       if (acts.includes('arrow')) return send({do: 'arrow', view: v.id, part: y < r.height / 2 ? 'up' : 'down'});

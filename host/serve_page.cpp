@@ -1,14 +1,17 @@
 #include "host/serve_page.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/toolkit/actions.h"
+#include "platform/toolkit/custom_view.h"
 #include "platform/toolkit/list_view.h"
 #include "platform/toolkit/render.h"
 #include "platform/toolkit/script.h"
+#include "platform/toolkit/tracking.h"
 #include "platform/toolkit/utf8.h"
 
 namespace host {
@@ -73,7 +76,7 @@ std::vector<std::pair<const View*, std::string>> LabelNames(Window& window) {
     if (v.kind() == ViewKind::kStaticText) {
       if (!v.text().empty()) labels.push_back(&v);
       candidates.push_back(&v);
-    } else if (const PageRole* role = FindPageRole(v.kind()); role && role->verbs != 0) {
+    } else if (const PageRole* role = FindPageRole(v); role && role->verbs != 0) {
       candidates.push_back(&v);
     }
   });
@@ -146,7 +149,7 @@ json ListJSON(const toolkit::ListView& list) {
 }
 
 json ViewJSON(const View& v, std::int64_t id, const std::string& label, const Window& window) {
-  const PageRole* role = FindPageRole(v.kind());
+  const PageRole* role = FindPageRole(v);
   std::string name = v.title();
   if (v.kind() == ViewKind::kStaticText) name = v.text();
   if (name.empty()) name = label;
@@ -166,9 +169,9 @@ json ViewJSON(const View& v, std::int64_t id, const std::string& label, const Wi
   json verbs = json::array();
   const unsigned bits = role ? role->verbs : 0;
   static constexpr std::pair<unsigned, const char*> kVerbNames[] = {
-      {kPageClick, "click"},  {kPageMenu, "pick"},   {kPageTabs, "tab"},  {kPageText, "focus"},
-      {kPageArrows, "arrow"}, {kPageSlide, "slide"}, {kPageList, "pick"}, {kPageTime, "time"},
-      {kPageRows, "row"},     {kPageRows, "header"}};
+      {kPageClick, "click"},  {kPageMenu, "pick"},   {kPageTabs, "tab"},   {kPageText, "focus"},
+      {kPageArrows, "arrow"}, {kPageSlide, "slide"}, {kPageList, "pick"},  {kPageTime, "time"},
+      {kPageRows, "row"},     {kPageRows, "header"}, {kPagePress, "press"}};
   for (const auto& [bit, verb] : kVerbNames)
     if ((bits & bit) && !(bit == kPageMenu && !v.menu())) verbs.push_back(verb);
   out["verbs"] = std::move(verbs);
@@ -248,6 +251,12 @@ bool ParseTime(std::string_view text, toolkit::View::TimeOfDay* time) {
 }
 
 }  // namespace
+
+const PageRole* FindPageRole(const View& view) {
+  static constexpr PageRole kClassView = {ViewKind::kUserPane, "button", kPagePress};
+  if (toolkit::GetCustomView(&view)) return &kClassView;
+  return FindPageRole(view.kind());
+}
 
 const PageRole* FindPageRole(ViewKind kind) {
   for (const PageRole& row : kPageRoles)
@@ -335,6 +344,11 @@ bool ParsePageAction(std::string_view text, PageAction* action, std::string* err
                std::numeric_limits<std::int32_t>::max(), &number))
       return bad(std::string("\"") + key + "\" is a 32-bit whole number");
   action->number = static_cast<std::int32_t>(number);
+  std::int64_t x = -1, y = -1;
+  if (!whole("x", 0, 32767, &x) || !whole("y", 0, 32767, &y))
+    return bad("\"x\" and \"y\" are points of the view, 0 to 32767");
+  action->x = static_cast<std::int32_t>(x);
+  action->y = static_cast<std::int32_t>(y);
   for (const char* key : {"text", "key", "part", "time", "with"}) {
     const auto it = doc.find(key);
     if (it == doc.end()) continue;
@@ -352,8 +366,8 @@ bool ParsePageAction(std::string_view text, PageAction* action, std::string* err
       action->path.push_back(static_cast<std::uint16_t>(n.get<std::int64_t>()));
     }
   }
-  static const char* const kVerbs[] = {"click", "pick",  "tab",  "focus", "type", "key",
-                                       "arrow", "slide", "time", "close", "row",  "header"};
+  static const char* const kVerbs[] = {"click", "pick", "tab",   "focus", "type",   "key",  "arrow",
+                                       "slide", "time", "close", "row",   "header", "press"};
   for (const char* v : kVerbs)
     if (action->verb == v) return true;
   return bad("unknown action \"" + action->verb + "\"");
@@ -399,7 +413,7 @@ OSStatus PerformPageAction(Window* window, const PageAction& a, PageOutcome* out
     out.why = "window \"" + window->name() + "\" shows no such view";
     return out.status;
   }
-  const PageRole* role = FindPageRole(v->kind());
+  const PageRole* role = FindPageRole(*v);
   const unsigned verbs = role ? role->verbs : 0;
   const std::string what = std::string(toolkit::ViewKindName(v->kind())) +
                            (v->title().empty() ? "" : " \"" + v->title() + "\"");
@@ -427,6 +441,13 @@ OSStatus PerformPageAction(Window* window, const PageAction& a, PageOutcome* out
     toolkit::View::TimeOfDay time;
     if (!ParseTime(a.text, &time)) return said(paramErr, "the time \"" + a.text + "\"");
     return said(toolkit::ChangeClockTime(v, time), "setting " + what);
+  }
+  if (a.verb == "press" && takes(kPagePress)) {
+    const toolkit::Rect& r = v->bounds();
+    const double x = r.x + (a.x >= 0 ? std::min<double>(a.x, r.width) : r.width / 2);
+    const double y = r.y + (a.y >= 0 ? std::min<double>(a.y, r.height) : r.height / 2);
+    if (OSStatus err = toolkit::PressMouse(window, x, y)) return said(err, "pressing " + what);
+    return said(toolkit::ReleaseMouse(window, x, y), "pressing " + what);
   }
   if ((a.verb == "row" || a.verb == "header") && takes(kPageRows)) {
     toolkit::ListView* list = toolkit::ListViewOf(v);

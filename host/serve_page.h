@@ -29,6 +29,7 @@ enum PageVerb : unsigned {
   kPageList = 64,    // an item of its list: ChooseComboBoxItem
   kPageTime = 128,   // a time of day: ChangeClockTime
   kPageRows = 256,   // a list's row (alone, shift or command held, twice) or column header
+  kPagePress = 512,  // the mouse button pressed and released on a point: PressMouse
 };
 
 // The page's form of a view kind: the accessible role of its element (empty: plain text
@@ -42,6 +43,9 @@ struct PageRole {
 // The row of kind, or null when the table has none (the page then shows the view as an
 // unnamed group that takes no action).
 const PageRole* FindPageRole(toolkit::ViewKind kind);
+// The row of a view: a view of one of the system's own classes (a colour well) is a
+// button the mouse presses; any other view has its kind's row.
+const PageRole* FindPageRole(const toolkit::View& view);
 
 // The visible windows, oldest first (so the front-most is last), as page JSON text:
 // {"windows":[{"index","name","title","width","height","left","top","front","views":[
@@ -66,6 +70,8 @@ const PageRole* FindPageRole(toolkit::ViewKind kind);
 //   row    "item":n          a click on row n (from 0) of a list, "with":"shift"|"command"
 //                            extending or toggling the selection, "with":"double" twice
 //   header "item":n          a click on column n's (from 0) header of a list
+//   press  "x":n,"y":n       the mouse button pressed and released at (x, y) of the view
+//                            (its centre when not given)
 //   close                    the window's close box (no view)
 // and "generation": the page's picture it was done on.
 struct PageAction {
@@ -73,8 +79,9 @@ struct PageAction {
   std::string verb;
   std::int64_t view = -1;  // the view's id in the page, -1 for none
   std::vector<std::uint16_t> path;
-  std::int32_t number = 0;  // item, tab or value
-  std::string text;         // typed text, key name, part, time or a row click's "with"
+  std::int32_t number = 0;      // item, tab or value
+  std::int32_t x = -1, y = -1;  // a press's point in the view; -1: its centre
+  std::string text;             // typed text, key name, part, time or a row click's "with"
 };
 // Reads one action. False with *error (what is wrong, for the page) for text that is not
 // such an action; never reads past the text.

@@ -10,6 +10,7 @@
 #include "host/serve.h"
 #include "host/serve_page.h"
 #include "platform/toolkit/actions.h"
+#include "platform/toolkit/custom_view.h"
 #include "platform/toolkit/list_view.h"
 
 namespace {
@@ -380,3 +381,36 @@ TEST(ServeRequests, OnlyThePagesOwnRequestsAreAnswered) {
 }
 
 }  // namespace
+
+// A view of one of the system's own classes (a colour well) is a button the mouse
+// presses: the page's press is tracked by the class and hits the part it ends on.
+int pressedHits = 0;
+struct Pressed : toolkit::CustomView {
+  using CustomView::CustomView;
+  toolkit::ControlPartCode hitTest(double, double) override { return toolkit::kControlButtonPart; }
+  OSStatus hit(toolkit::ControlPartCode part) override {
+    pressedHits += part == toolkit::kControlButtonPart;
+    return noErr;
+  }
+};
+
+TEST_F(ServePageTest, AViewOfARegisteredClassIsPressedAsTheMouseDoes) {
+  const OSStatus registered = toolkit::RegisterViewClass(
+      "com.ombrel.test.pressed", toolkit::kHIViewClassID,
+      [](View* v) -> std::unique_ptr<toolkit::CustomView> { return std::make_unique<Pressed>(v); });
+  ASSERT_TRUE(registered == noErr || registered == toolkit::hiObjectClassExistsErr);
+  View* well = nullptr;
+  ASSERT_EQ(toolkit::CreateCustomView(window_, nullptr, "com.ombrel.test.pressed", {40, 40, 30, 20},
+                                      {}, &well),
+            noErr);
+  const json d = Describe(well);
+  ASSERT_FALSE(d.is_null());
+  EXPECT_EQ(d["role"], "button");
+  EXPECT_EQ(d["verbs"], json::array({"press"}));
+  pressedHits = 0;
+  EXPECT_EQ(Act(well, {{"do", "press"}, {"x", 5}, {"y", 5}}), noErr);
+  EXPECT_EQ(Act(well, {{"do", "press"}}), noErr) << "the centre";
+  EXPECT_EQ(pressedHits, 2);
+  host::PageAction bad;
+  EXPECT_FALSE(host::ParsePageAction(R"({"do":"press","view":1,"x":-3})", &bad, nullptr));
+}
