@@ -13,6 +13,7 @@
 #include "host/call_sequence.h"
 #include "host/cups_queue.h"
 #include "host/help_viewer.h"
+#include "host/output_folder.h"
 #include "host/plugin_loader.h"
 #include "host/ppd_conflicts.h"
 #include "host/print_job.h"
@@ -315,16 +316,9 @@ void KeepPreviews() {
   });
 }
 
-// Writes the kept previews into folder; false, with the reason on standard error, when
-// one cannot be written.
+// Writes the kept previews into folder (made ready before the run); false, with the
+// reason on standard error, when one cannot be written.
 bool WritePreviews(const std::string& folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string base = entry.path().filename().string();
-    if (base.rfind("preview-", 0) == 0 && entry.path().extension() == ".pdf")
-      std::filesystem::remove(entry.path(), ec);
-  }
   for (std::size_t i = 0; i < gPreviews.size(); ++i) {
     char base[32];
     std::snprintf(base, sizeof base, "preview-%03zu.pdf", i + 1);
@@ -354,6 +348,8 @@ int WriteTicketAndPrint(const Options& options, print::Session& session, host::C
   std::string error;
   auto xml = cf::PropertyListCreateXMLData(settings->createPropertyList().get(), &error);
   if (!xml) return failed("the ticket cannot be written: " + error);
+  // The previews go first: when they cannot be written, the ticket stays as it was.
+  if (!options.previews.empty() && !WritePreviews(options.previews)) return 1;
   // Print settings may hold passcodes: only their owner reads the file.
   if (const OSStatus err = cf::WriteOutputFile(
           options.ticketOut,
@@ -363,7 +359,6 @@ int WriteTicketAndPrint(const Options& options, print::Session& session, host::C
                             ? "The ticket is written to standard output."
                             : "The ticket is written to " + options.ticketOut + ".";
   if (report) *report = written;
-  if (!options.previews.empty() && !WritePreviews(options.previews)) return 1;
   if (queue && (options.lpCommand || !options.document.empty())) {
     std::string printed;
     const int code = PrintOnQueue(*queue, *settings, options, &printed);
@@ -520,7 +515,20 @@ int main(int argc, char** argv) {
     (void)session.replaceTicket(print::kPMPrintSettingsTicketName, std::move(ticket));
   }
 
-  if (!options.previews.empty()) KeepPreviews();
+  if (!options.previews.empty()) {
+    // A folder the previews cannot go to is refused before the bundles run.
+    std::string why;
+    if (host::PrepareOutputFolder(
+            options.previews,
+            [](const std::string& name) {
+              return name.rfind("preview-", 0) == 0 && name.ends_with(".pdf");
+            },
+            "the previews'", &why) != noErr) {
+      std::fprintf(stderr, "pdehost: %s\n", why.c_str());
+      return 1;
+    }
+    KeepPreviews();
+  }
   if (options.serve) return Serve(chosen, session, queue.get(), options, loadFailed);
   if (!options.scenario.empty()) {
     std::vector<std::uint8_t> text;

@@ -1,5 +1,7 @@
 #include "host/scenario.h"
 
+#include "host/output_folder.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -141,28 +143,15 @@ class ScenarioPlayer final : public toolkit::EventSource {
 // Makes the folder of the pictures, without the pictures an earlier run left there
 // ("001-Print.png" ...), so old pictures never sit beside new ones. Other files stay.
 OSStatus PrepareScreenshotFolder(const std::string& folder, std::string* why) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec || !std::filesystem::is_directory(folder)) {
-    *why = folder + ": the pictures' folder cannot be made" + (ec ? " (" + ec.message() + ")" : "");
-    return ioErr;
-  }
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    const bool picture = name.size() > 8 && std::isdigit(static_cast<unsigned char>(name[0])) &&
-                         std::isdigit(static_cast<unsigned char>(name[1])) &&
-                         std::isdigit(static_cast<unsigned char>(name[2])) && name[3] == '-' &&
-                         name.ends_with(".png");
-    if (picture && entry.is_regular_file(ec) && !std::filesystem::remove(entry.path(), ec)) {
-      *why = entry.path().string() + ": an earlier picture cannot be removed";
-      return ioErr;
-    }
-  }
-  if (ec) {
-    *why = folder + ": the pictures' folder cannot be read (" + ec.message() + ")";
-    return ioErr;
-  }
-  return noErr;
+  return PrepareOutputFolder(
+      folder,
+      [](const std::string& name) {
+        return name.size() > 8 && std::isdigit(static_cast<unsigned char>(name[0])) &&
+               std::isdigit(static_cast<unsigned char>(name[1])) &&
+               std::isdigit(static_cast<unsigned char>(name[2])) && name[3] == '-' &&
+               name.ends_with(".png");
+      },
+      "the pictures'", why);
 }
 
 // The words of the dialog's verbs; a message when they do not fit.

@@ -233,6 +233,22 @@ TEST_F(PdehostTest, PicturesOfAnEarlierRunAreRemovedAndAFailedPictureFailsTheRun
   o = Play("print\n", "--ppd " + kFullPrinter + " --screenshots " + (dir / "file"));
   EXPECT_EQ(1, o.status);
   EXPECT_NE(std::string::npos, o.err.find("the pictures' folder cannot be made")) << o.err;
+
+  // The preview documents: a folder they cannot go to is refused before anything runs,
+  // and a preview that cannot be written leaves the ticket as it was.
+  o = Play("print\n", "--ppd " + kFullPrinter + " --preview-pdfs " + (dir / "file") + " --out " +
+                          (dir / "o.plist"));
+  EXPECT_EQ(1, o.status);
+  EXPECT_NE(std::string::npos, o.err.find("the previews' folder cannot be made")) << o.err;
+  EXPECT_EQ(std::string::npos, o.err.find("Prologue")) << "the bundles did not run";
+  EXPECT_EQ("before", ReadText(dir / "o.plist"));
+  std::filesystem::create_directories(dir / "previews/preview-001.pdf");
+  o = Play("show \"Printer Features\"\npanel \"Layout/Watermark\"\nprint\n",
+           "--ppd " + kFullPrinter + " --preview-pdfs " + (dir / "previews") + " --out " +
+               (dir / "o.plist"));
+  EXPECT_EQ(1, o.status);
+  EXPECT_NE(std::string::npos, o.err.find("preview-001.pdf: not a regular file")) << o.err;
+  EXPECT_EQ("before", ReadText(dir / "o.plist"));
 }
 
 TEST_F(PdehostTest, CommandLineManners) {
@@ -342,9 +358,9 @@ TEST(Readme, ItsScenarioPlays) {
   const std::string scenario = readme.substr(start, readme.find("```", start) - start);
   TempDir dir;
   WriteText(dir / "s.txt", scenario);
-  const CommandOutput o = testing_support::RunCommand(
-      dir, "OMBREL_SUPPORT_DIR=" + (dir / "support") + " " + PDEHOST + " --scenario " +
-               (dir / "s.txt"));
+  const CommandOutput o =
+      testing_support::RunCommand(dir, "OMBREL_SUPPORT_DIR=" + (dir / "support") + " " + PDEHOST +
+                                           " --scenario " + (dir / "s.txt"));
   EXPECT_EQ(0, o.status) << o.err;
   EXPECT_NE(std::string::npos,
             o.err.find("alert \"Secure Print needs a passcode\": \"OK\" pressed"))
