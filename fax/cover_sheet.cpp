@@ -539,16 +539,7 @@ OSStatus CoverSheetPreview::DrawHandler(toolkit::EventHandlerCallRef, toolkit::E
   const auto document = graphics::PDFDocument::Create(
       std::span<const unsigned char>(preview->buffer_.bytes.get(), preview->buffer_.written));
   if (!document) return noErr;
-  // The stroke is half inside the page: the page is drawn inside a margin that holds it.
-  const double border = preview->strokeWidth_;
-  const graphics::Rect inner{area.x + border, area.y + border, area.width - 2 * border,
-                             area.height - 2 * border};
-  c.pushClip(area);
-  graphics::Rect drawn;
-  document->drawPage(c, 1, inner, &drawn);
-  if (drawn.width > 0) c.strokeRect(drawn, {0, 0, 0}, border);
-  c.popClip();
-  preview->drawn_ = drawn;
+  graphics::DrawPreviewPage(c, document.get(), area, preview->strokeWidth_, {}, &preview->drawn_);
   return noErr;
 }
 

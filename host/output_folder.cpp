@@ -16,7 +16,7 @@ OSStatus PrepareOutputFolder(const std::string& folder,
     return ioErr;
   }
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    if (ours(entry.path().filename().string()) && entry.is_regular_file(ec) &&
+    if (ours && ours(entry.path().filename().string()) && entry.is_regular_file(ec) &&
         !std::filesystem::remove(entry.path(), ec)) {
       *why = entry.path().string() + ": a file of an earlier run cannot be removed";
       return ioErr;

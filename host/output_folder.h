@@ -9,8 +9,9 @@
 
 namespace host {
 
-// Makes folder (and its parents) and removes the regular files in it that ours says an
-// earlier run wrote there, so old files never sit beside new ones; other files stay.
+// Makes folder (and its parents) and removes the regular files in it that ours (may be
+// empty: none) says an earlier run wrote there, so old files never sit beside new ones;
+// other files stay.
 // ioErr with *why naming the folder or file (what says what the folder holds, "the
 // pictures'") when it cannot be made, read or cleared, or is no folder.
 [[nodiscard]] OSStatus PrepareOutputFolder(const std::string& folder,

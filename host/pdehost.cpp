@@ -316,9 +316,19 @@ void KeepPreviews() {
   });
 }
 
-// Writes the kept previews into folder (made ready before the run); false, with the
-// reason on standard error, when one cannot be written.
+// Writes the kept previews into folder, in place of those of an earlier run; false,
+// with the reason on standard error, when one cannot be written.
 bool WritePreviews(const std::string& folder) {
+  std::string why;
+  if (host::PrepareOutputFolder(
+          folder,
+          [](const std::string& name) {
+            return name.rfind("preview-", 0) == 0 && name.ends_with(".pdf");
+          },
+          "the previews'", &why) != noErr) {
+    std::fprintf(stderr, "pdehost: %s\n", why.c_str());
+    return false;
+  }
   for (std::size_t i = 0; i < gPreviews.size(); ++i) {
     char base[32];
     std::snprintf(base, sizeof base, "preview-%03zu.pdf", i + 1);
@@ -516,14 +526,10 @@ int main(int argc, char** argv) {
   }
 
   if (!options.previews.empty()) {
-    // A folder the previews cannot go to is refused before the bundles run.
+    // A folder the previews cannot go to is refused before the bundles run; those of an
+    // earlier run stay until this one writes its own.
     std::string why;
-    if (host::PrepareOutputFolder(
-            options.previews,
-            [](const std::string& name) {
-              return name.rfind("preview-", 0) == 0 && name.ends_with(".pdf");
-            },
-            "the previews'", &why) != noErr) {
+    if (host::PrepareOutputFolder(options.previews, nullptr, "the previews'", &why) != noErr) {
       std::fprintf(stderr, "pdehost: %s\n", why.c_str());
       return 1;
     }

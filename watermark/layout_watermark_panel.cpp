@@ -362,6 +362,9 @@ OSStatus BookletPictureDrawHandler(toolkit::EventHandlerCallRef, toolkit::Event*
   return noErr;
 }
 
+// The media box of the previews is stroked at this width.
+constexpr double kPreviewStrokeWidth = 5;
+
 // Page 1 of the preview document fitted into the view, the media box stroked around it.
 OSStatus PreviewDrawHandler(toolkit::EventHandlerCallRef, toolkit::Event* event, void* userData) {
   auto* context = static_cast<BookletWatermarkContext*>(userData);
@@ -378,16 +381,8 @@ OSStatus PreviewDrawHandler(toolkit::EventHandlerCallRef, toolkit::Event* event,
   bytes.resize(MemoryProviderGetBytes(&context->previewReader, bytes.data(), bytes.size()));
   const auto document = graphics::PDFDocument::Create(bytes);
   if (!document) return noErr;
-  // The stroke is half inside the page: the page is drawn inside a margin that holds it.
-  constexpr double kBorder = 5;
-  const graphics::Rect inner{area.x + kBorder, area.y + kBorder, area.width - 2 * kBorder,
-                             area.height - 2 * kBorder};
-  c.pushClip(area);
-  graphics::Rect drawn;
-  document->drawPage(c, 1, inner, &drawn);
-  if (drawn.width > 0) c.strokeRect(drawn, {0, 0, 0}, kBorder);
-  c.popClip();
-  context->previewPage = drawn;
+  graphics::DrawPreviewPage(c, document.get(), area, kPreviewStrokeWidth, {},
+                            &context->previewPage);
   return noErr;
 }
 

@@ -168,16 +168,8 @@ OSStatus PreviewDrawHandler(toolkit::EventHandlerCallRef, toolkit::Event* event,
   if (!buffer.bytes || buffer.written == 0) return noErr;
   const auto document = graphics::PDFDocument::Create({buffer.bytes.get(), buffer.written});
   // An unreadable document shows the page white, as a picture that does not decode does.
-  constexpr double kBorder = 5;
-  const graphics::Rect inner{area.x + kBorder, area.y + kBorder, area.width - 2 * kBorder,
-                             area.height - 2 * kBorder};
-  c.pushClip(area);
-  graphics::Rect drawn =
-      graphics::FitPageInto({e->record->pageWidth, e->record->pageHeight}, inner);
-  c.fillRect(drawn, {1, 1, 1});
-  if (document) document->drawPage(c, 1, inner, &drawn);
-  if (drawn.width > 0) c.strokeRect(drawn, {0, 0, 0}, kBorder);
-  c.popClip();
+  graphics::DrawPreviewPage(c, document.get(), area, 5,
+                            {e->record->pageWidth, e->record->pageHeight});
   return noErr;
 }
 

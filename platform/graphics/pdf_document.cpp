@@ -83,4 +83,21 @@ void PDFDocument::drawPage(Context& context, int page, const Rect& box, Rect* dr
   g_object_unref(p);
 }
 
+void DrawPreviewPage(Context& context, const PDFDocument* document, const Rect& area,
+                     double strokeWidth, Size blankPage, Rect* drawn) {
+  Rect page;
+  const Rect inner{area.x + strokeWidth, area.y + strokeWidth, area.width - 2 * strokeWidth,
+                   area.height - 2 * strokeWidth};
+  context.pushClip(area);
+  if (document) {
+    document->drawPage(context, 1, inner, &page);
+  } else {
+    page = FitPageInto(blankPage, inner);
+    if (page.width > 0) context.fillRect(page, {1, 1, 1});
+  }
+  if (page.width > 0) context.strokeRect(page, {0, 0, 0}, strokeWidth);
+  context.popClip();
+  if (drawn) *drawn = page;
+}
+
 }  // namespace graphics

@@ -41,4 +41,12 @@ class PDFDocument {
   std::unique_ptr<Impl> impl_;
 };
 
+// A preview of a one-page document: page 1 fitted into area inside a margin of
+// strokeWidth, its media box stroked in black at that width (half of it over the page),
+// all clipped to area. Without a document, a white page of blankPage is shown in its
+// place (nothing for an all-zero size). *drawn (optional) receives the media box's
+// rectangle, all zero when nothing was drawn.
+void DrawPreviewPage(Context& context, const PDFDocument* document, const Rect& area,
+                     double strokeWidth, Size blankPage = {}, Rect* drawn = nullptr);
+
 }  // namespace graphics
