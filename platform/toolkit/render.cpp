@@ -187,7 +187,10 @@ void DrawOwn(Context& c, View& v, const Rect& r) {
         shown.clear();
         for (std::size_t i = CountCharacters(v.text()); i > 0; --i) shown += "\u2022";
       }
-      c.drawText(shown, Inset(field, 4, 1), look.text());
+      // A field taller than a line (notes) shows its text wrapped from the top.
+      TextStyle style = look.text();
+      style.wrap = v.kind() == ViewKind::kEditText && r.height > 32;
+      c.drawText(shown, style.wrap ? Inset(field, 4, 4) : Inset(field, 4, 1), style);
       if (button > 0) {
         const Rect b{field.right(), r.y, button, r.height};
         c.fillRoundedRect(b, 3, look.accent());
