@@ -426,12 +426,27 @@ bool RunEditor(BookletWatermarkContext* context, WatermarkData* record) {
   return result == kWatermarkEditorOK;
 }
 
+// A watermark the store refused (a name it has already, or one it cannot keep) is said
+// so; the store stays as it was.
+void SayNotSaved(const BookletWatermarkContext* context, OSStatus err, const std::string& name) {
+  const char* message = err == kWatermarkNameTakenErr ? "Watermark Name Taken Message"
+                                                      : "Watermark Not Saved Message";
+  int hit = 0;
+  (void)toolkit::RunStandardAlert(
+      toolkit::AlertType::kCaution, LocalizedText(context->bundle, "Watermark Not Saved Header"),
+      FormatLocalizedText(context->bundle, message, {name}), "", "", "", &hit);
+}
+
 void NewWatermark(BookletWatermarkContext* context) {
   WatermarkData record = EditorRecord(context);
   if (!RunEditor(context, &record)) return;
   const std::string name(WatermarkName(record));
   cf::Ref<cf::MutableArray> list;
-  if (AddWatermark(StoreFile().get(), record, &list) != noErr || !list) return;
+  if (const OSStatus err = AddWatermark(StoreFile().get(), record, &list)) {
+    SayNotSaved(context, err, name);
+    return;
+  }
+  if (!list) return;
   context->list = list;
   RebuildMenu(context, name);
   RenderAndRedraw(context);
@@ -452,7 +467,11 @@ void EditSelectedWatermark(BookletWatermarkContext* context) {
   if (!RunEditor(context, &record)) return;
   const std::string name(WatermarkName(record));
   cf::Ref<cf::MutableArray> list;
-  if (ReplaceWatermark(StoreFile().get(), oldName, record, &list) != noErr || !list) return;
+  if (const OSStatus err = ReplaceWatermark(StoreFile().get(), oldName, record, &list)) {
+    SayNotSaved(context, err, name);
+    return;
+  }
+  if (!list) return;
   context->list = list;
   RebuildMenu(context, name);
   RenderAndRedraw(context);

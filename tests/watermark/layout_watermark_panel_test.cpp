@@ -501,7 +501,8 @@ TEST_F(Panel, NewAndEditSaveWhatTheEditorConfirms) {
       {"new with a name that is taken",
        "New...",
        nullptr,
-       "in \"Editor\": type \"DRAFT\" into 'OWed'/3\nin \"Editor\": click \"OK\"\n",
+       "in \"Editor\": type \"DRAFT\" into 'OWed'/3\nin \"Editor\": click \"OK\"\n"
+       "answer \"OK\"\n",  // the notice that the name is taken
        {"Draft", "Confidential", "Copy"},
        "None"},
       {"edit renames in place",
@@ -514,7 +515,7 @@ TEST_F(Panel, NewAndEditSaveWhatTheEditorConfirms) {
        "Edit...",
        "Copy",
        "in \"Editor\": clear 'OWed'/3\nin \"Editor\": type \"Draft\" into 'OWed'/3\n"
-       "in \"Editor\": click \"OK\"\n",
+       "in \"Editor\": click \"OK\"\nanswer \"OK\"\n",
        {"Draft", "Confidential", "Copy"},
        "Copy"},
   };
