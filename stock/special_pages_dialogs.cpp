@@ -155,6 +155,16 @@ void LimitPageField(View* field) {
   LimitInputLengthAndCharacters(field, 0, 0, allowed.get());
 }
 
+// The page field with its label and instructions; the field, or null where the layout has none.
+View* SetUpPagesField(DialogBase& base) {
+  View* field = Find(base.window, kSpecialPagesPagesFieldID);
+  SetLocalizedStaticText(base.bundle, "Pages Label", Find(base.window, kSpecialPagesPagesLabelID));
+  SetLocalizedStaticText(base.bundle, "Page Range Instructions",
+                         Find(base.window, kSpecialPagesPagesInstructionsID));
+  LimitPageField(field);
+  return field;
+}
+
 bool IsInputNotice(const toolkit::Event& event) {
   return event.eventClass == kEventClassInputLimit &&
          (event.kind == kEventInputEmpty || event.kind == kEventInputTooShort ||
@@ -184,6 +194,28 @@ void ShowPageStock(const StockMenuBinding& binding) {
 OSStatus RunDialog(DialogBase& base) {
   base.window->show();
   return toolkit::RunAppModalLoopForWindow(base.window);
+}
+
+// OK and Cancel: the result the run reports, and the end of its modal loop.
+OSStatus EndDialog(DialogBase& base, std::int16_t result) {
+  base.result = result;
+  return toolkit::QuitAppModalLoopForWindow(base.window);
+}
+
+// The pages OK made go into the list (in place of the edited one in Edit mode); the
+// panel's undo state is saved just before the list changes. False: the user was told why,
+// and a refused update put the edited page back where it was.
+bool CommitPages(const DialogBase& base, SpecialPageList& list, const SpecialPage* edited,
+                 std::span<const SpecialPage* const> added) {
+  SpecialPagesContext* panel = specialPagesContext;
+  SaveSpecialPagesUndoState(panel);
+  const OSStatus err = base.mode == kDialogModeEdit ? list.update(edited, added) : list.add(added);
+  if (err != noErr) {
+    SpecialPagesUserNotification(err, base.bundle);
+    return false;
+  }
+  RebuildSpecialPagesList(panel, false);
+  return true;
 }
 
 // ---- Covers
@@ -371,11 +403,9 @@ OSStatus CoversEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* event,
       (void)DisplayHelp(d->base.bundle, kCoversHelpPage, {});
       return noErr;
     case toolkit::kHICommandOK:
-      d->base.result = kSpecialPagesDialogOK;
-      return toolkit::QuitAppModalLoopForWindow(d->base.window);
+      return EndDialog(d->base, kSpecialPagesDialogOK);
     case toolkit::kHICommandCancel:
-      d->base.result = kSpecialPagesDialogCancel;
-      return toolkit::QuitAppModalLoopForWindow(d->base.window);
+      return EndDialog(d->base, kSpecialPagesDialogCancel);
     case kStockSizeCommand:
     case kStockColorCommand:
     case kStockTypeCommand:
@@ -507,20 +537,8 @@ bool AcceptInserts(InsertsDialog& d) {
     added.push_back(insert.get());
     made.push_back(std::move(insert));
   }
-  SpecialPagesContext* panel = specialPagesContext;
-  SaveSpecialPagesUndoState(panel);
-  OSStatus err = noErr;
-  if (d.base.mode == kDialogModeEdit)
-    err = d.list->update(d.edited, added);
-  else
-    err = d.list->add(added);
-  if (err != noErr) {
-    // A refused update put the edited insert back where it was.
-    SpecialPagesUserNotification(err, d.base.bundle);
-    return false;
-  }
+  if (!CommitPages(d.base, *d.list, d.edited, added)) return false;
   d.edited = nullptr;  // update freed it
-  RebuildSpecialPagesList(panel, false);
   return true;
 }
 
@@ -548,11 +566,9 @@ OSStatus InsertsEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* event
       return noErr;
     case toolkit::kHICommandOK:
       if (!AcceptInserts(*d)) return noErr;
-      d->base.result = kSpecialPagesDialogOK;
-      return toolkit::QuitAppModalLoopForWindow(d->base.window);
+      return EndDialog(d->base, kSpecialPagesDialogOK);
     case toolkit::kHICommandCancel:
-      d->base.result = kSpecialPagesDialogCancel;
-      return toolkit::QuitAppModalLoopForWindow(d->base.window);
+      return EndDialog(d->base, kSpecialPagesDialogCancel);
     default:
       return toolkit::eventNotHandledErr;
   }
@@ -569,14 +585,11 @@ OSStatus InitializeInsertsDialog(InsertsDialog& d, const Stock* jobStock) {
                              kInsertOptionCommand);
   d.optionPicture = Find(w, kInsertOptionPictureID);
   if (OSStatus err = InitializePicture(d.optionPicture)) return err;
-  d.pages = Find(w, kSpecialPagesPagesFieldID);
+  d.pages = SetUpPagesField(base);
   d.pagesLabel = Find(w, kSpecialPagesPagesLabelID);
   d.instructions = Find(w, kSpecialPagesPagesInstructionsID);
-  SetLocalizedStaticText(base.bundle, "Pages Label", d.pagesLabel);
-  SetLocalizedStaticText(base.bundle, "Page Range Instructions", d.instructions);
   SetLocalizedStaticText(base.bundle, "Quantity Label", Find(w, kSpecialPagesQuantityLabelID));
   SetLocalizedStaticText(base.bundle, "Insert Option Label", Find(w, kInsertOptionLabelID));
-  LimitPageField(d.pages);
   d.quantity = Find(w, kSpecialPagesQuantityArrowsID);
   if (d.quantity) {
     d.quantity->setMinimum(1);
@@ -679,19 +692,8 @@ bool AcceptExceptions(ExceptionsDialog& d) {
     added.push_back(page.get());
     made.push_back(std::move(page));
   }
-  SpecialPagesContext* panel = specialPagesContext;
-  SaveSpecialPagesUndoState(panel);
-  OSStatus err = noErr;
-  if (d.base.mode == kDialogModeEdit)
-    err = d.list->update(d.edited, added);
-  else
-    err = d.list->add(added);
-  if (err != noErr) {
-    SpecialPagesUserNotification(err, d.base.bundle);
-    return false;
-  }
+  if (!CommitPages(d.base, *d.list, d.edited, added)) return false;
   d.edited = nullptr;  // update freed it
-  RebuildSpecialPagesList(panel, false);
   return true;
 }
 
@@ -737,11 +739,9 @@ OSStatus ExceptionsEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* ev
       return noErr;
     case toolkit::kHICommandOK:
       if (!AcceptExceptions(*d)) return noErr;
-      d->base.result = kSpecialPagesDialogOK;
-      return toolkit::QuitAppModalLoopForWindow(d->base.window);
+      return EndDialog(d->base, kSpecialPagesDialogOK);
     case toolkit::kHICommandCancel:
-      d->base.result = kSpecialPagesDialogCancel;
-      return toolkit::QuitAppModalLoopForWindow(d->base.window);
+      return EndDialog(d->base, kSpecialPagesDialogCancel);
     default:
       return toolkit::eventNotHandledErr;
   }
@@ -762,11 +762,7 @@ OSStatus InitializeExceptionsDialog(ExceptionsDialog& d, const Stock* jobStock) 
     d.tabs->setValue(1);
     UpdateTabControl(d.tabs, 2, d.panes);
   }
-  d.pages = Find(w, kSpecialPagesPagesFieldID);
-  SetLocalizedStaticText(base.bundle, "Pages Label", Find(w, kSpecialPagesPagesLabelID));
-  SetLocalizedStaticText(base.bundle, "Page Range Instructions",
-                         Find(w, kSpecialPagesPagesInstructionsID));
-  LimitPageField(d.pages);
+  d.pages = SetUpPagesField(base);
   d.sidesPopup = Find(w, kExceptionSidesPopupID);
   if (d.sidesPopup) {
     if (!d.sidesPopup->menu()) d.sidesPopup->setMenu(std::make_unique<toolkit::Menu>());
