@@ -103,6 +103,29 @@ void FillPopup(View* popup, const cf::Bundle* bundle, JobContext context,
   popup->menuChanged();
 }
 
+bool IsCommandProcess(const Event* event) {
+  return event && event->eventClass == toolkit::kEventClassCommand &&
+         event->kind == toolkit::kEventCommandProcess;
+}
+
+// OK and Cancel of a dialog's context: the result the run reports, and the end of its loop.
+template <typename Context>
+OSStatus EndDialog(Context& c, std::int16_t result) {
+  c.result = result;
+  return toolkit::QuitAppModalLoopForWindow(c.window);
+}
+
+// The modal run of a dialog that initialized (or failed to, err) and its letting go; the
+// dialog's result on success, which leaves the caller to take what it edited on OK.
+template <typename Context>
+OSStatus RunAndFinalize(Context& c, OSStatus err, void (*finalize)(Context&),
+                        std::int16_t* result) {
+  if (err == noErr) err = toolkit::RunAppModalLoopForWindow(c.window);
+  finalize(c);
+  if (err == noErr) *result = c.result;
+  return err;
+}
+
 // ---- Advanced stock selection
 
 bool IsSpecialPage(JobContext context) {
@@ -136,9 +159,7 @@ void ShowCopy(AdvancedStockContext& c) {
 
 OSStatus AdvancedStockEventHandler(EventHandlerCallRef, Event* event, void* userData) {
   auto* c = static_cast<AdvancedStockContext*>(userData);
-  if (!event || !c || event->eventClass != toolkit::kEventClassCommand ||
-      event->kind != toolkit::kEventCommandProcess)
-    return toolkit::eventNotHandledErr;
+  if (!IsCommandProcess(event) || !c) return toolkit::eventNotHandledErr;
   switch (event->command) {
     // The stock menus' handler, which runs first, has changed the copy already.
     case kStockSizeCommand:
@@ -151,11 +172,9 @@ OSStatus AdvancedStockEventHandler(EventHandlerCallRef, Event* event, void* user
       (void)DisplayHelp(c->bundle, kAdvancedStockHelpPage, {});
       return noErr;
     case toolkit::kHICommandOK:
-      c->result = kStockSetupOK;
-      return toolkit::QuitAppModalLoopForWindow(c->window);
+      return EndDialog(*c, kStockSetupOK);
     case toolkit::kHICommandCancel:
-      c->result = kStockSetupCancel;
-      return toolkit::QuitAppModalLoopForWindow(c->window);
+      return EndDialog(*c, kStockSetupCancel);
     default:
       return toolkit::eventNotHandledErr;
   }
@@ -342,8 +361,7 @@ void AcceptOrRefuse(CustomSizeContext& c) {
   if (Acceptable(c.width) && Acceptable(c.length)) {
     c.acceptedWidth = CustomSizeStoredFromField(c.width->value(), c.unit);
     c.acceptedLength = CustomSizeStoredFromField(c.length->value(), c.unit);
-    c.result = kStockSetupOK;
-    (void)toolkit::QuitAppModalLoopForWindow(c.window);
+    (void)EndDialog(c, kStockSetupOK);
     return;
   }
   (void)toolkit::ShowCautionNotice(LocalizedText(c.bundle, "Invalid Paper Size Header"),
@@ -355,9 +373,7 @@ void AcceptOrRefuse(CustomSizeContext& c) {
 
 OSStatus CustomSizeEventHandler(EventHandlerCallRef, Event* event, void* userData) {
   auto* c = static_cast<CustomSizeContext*>(userData);
-  if (!event || !c || event->eventClass != toolkit::kEventClassCommand ||
-      event->kind != toolkit::kEventCommandProcess)
-    return toolkit::eventNotHandledErr;
+  if (!IsCommandProcess(event) || !c) return toolkit::eventNotHandledErr;
   switch (event->command) {
     case kCustomUnitCommand:
       ChangeUnit(*c, ClickedUnit(c->unit, c->inches, c->millimeters));
@@ -371,8 +387,7 @@ OSStatus CustomSizeEventHandler(EventHandlerCallRef, Event* event, void* userDat
       AcceptOrRefuse(*c);
       return noErr;
     case toolkit::kHICommandCancel:
-      c->result = kStockSetupCancel;
-      return toolkit::QuitAppModalLoopForWindow(c->window);
+      return EndDialog(*c, kStockSetupCancel);
     default:
       return toolkit::eventNotHandledErr;
   }
@@ -518,9 +533,7 @@ void AcceptTabShift(TabStockContext& c) {
 
 OSStatus TabStockEventHandler(EventHandlerCallRef, Event* event, void* userData) {
   auto* c = static_cast<TabStockContext*>(userData);
-  if (!event || !c || event->eventClass != toolkit::kEventClassCommand ||
-      event->kind != toolkit::kEventCommandProcess)
-    return toolkit::eventNotHandledErr;
+  if (!IsCommandProcess(event) || !c) return toolkit::eventNotHandledErr;
   switch (event->command) {
     case kTabShiftCommand:
       ShowTabChoice(*c);
@@ -549,11 +562,9 @@ OSStatus TabStockEventHandler(EventHandlerCallRef, Event* event, void* userData)
         return noErr;
       }
       AcceptTabShift(*c);
-      c->result = kStockSetupOK;
-      return toolkit::QuitAppModalLoopForWindow(c->window);
+      return EndDialog(*c, kStockSetupOK);
     case toolkit::kHICommandCancel:
-      c->result = kStockSetupCancel;
-      return toolkit::QuitAppModalLoopForWindow(c->window);
+      return EndDialog(*c, kStockSetupCancel);
     default:
       return toolkit::eventNotHandledErr;
   }
@@ -625,11 +636,10 @@ OSStatus RunModalAdvancedStockSelection(const cf::Bundle* bundle, std::int32_t d
   c.context = context;
   c.caller = stock;
   c.copy = *stock;
-  OSStatus err = InitializeAdvancedStockSelection(c, dialogMode, namedPaperContext);
-  if (err == noErr) err = toolkit::RunAppModalLoopForWindow(c.window);
-  FinalizeAdvancedStockSelection(c);
-  if (err != noErr) return err;
-  *result = c.result;
+  if (OSStatus err =
+          RunAndFinalize(c, InitializeAdvancedStockSelection(c, dialogMode, namedPaperContext),
+                         FinalizeAdvancedStockSelection, result))
+    return err;
   if (c.result == kStockSetupOK) *stock = c.copy;
   return noErr;
 }
@@ -678,11 +688,9 @@ OSStatus RunModalCustomStockSizeDialog(const cf::Bundle* bundle, std::int16_t* r
   *result = kStockSetupCancel;
   CustomSizeContext c;
   c.bundle = bundle;
-  OSStatus err = InitializeCustomSize(c, *width, *length);
-  if (err == noErr) err = toolkit::RunAppModalLoopForWindow(c.window);
-  FinalizeCustomSize(c);
-  if (err != noErr) return err;
-  *result = c.result;
+  if (OSStatus err =
+          RunAndFinalize(c, InitializeCustomSize(c, *width, *length), FinalizeCustomSize, result))
+    return err;
   if (c.result == kStockSetupOK) {
     *width = c.acceptedWidth;
     *length = c.acceptedLength;
@@ -709,11 +717,8 @@ OSStatus RunModalTabStockSetupDialog(const cf::Bundle* bundle, const Stock*, IS_
   // The dialog writes into its own copy; the caller's options change only on OK.
   IS_Options copy = *options;
   c.options = &copy;
-  OSStatus err = InitializeTabStockSetup(c);
-  if (err == noErr) err = toolkit::RunAppModalLoopForWindow(c.window);
-  FinalizeTabStockSetup(c);
-  if (err != noErr) return err;
-  *result = c.result;
+  if (OSStatus err = RunAndFinalize(c, InitializeTabStockSetup(c), FinalizeTabStockSetup, result))
+    return err;
   if (c.result == kStockSetupOK) *options = copy;
   return noErr;
 }
