@@ -99,15 +99,6 @@ OSStatus PickerEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* event,
   }
 }
 
-// Every change of the search text refills the list once the field has taken it.
-OSStatus SearchEventHandler(toolkit::EventHandlerCallRef next, toolkit::Event* event,
-                            void* userData) {
-  auto* context = static_cast<FaxABPickerContext*>(userData);
-  const OSStatus status = toolkit::CallNextEventHandler(next, event);
-  if (context) FillEntries(*context);
-  return status;
-}
-
 void OpenCard(const FaxRecipient* entry) {
   if (!entry || !entry->uid()) return;
   (void)sys::OpenURL(AddressBookURLForUID(entry->uid()->view()));
@@ -158,10 +149,9 @@ OSStatus InitializePicker(FaxABPickerContext& context) {
     return err;
   context.handlers.push_back(ref);
   if (context.search) {
-    if (OSStatus err = toolkit::InstallEventHandler(
-            context.search, SearchEventHandler,
-            {{toolkit::kEventClassTextInput, toolkit::kEventTextInputUnicodeForKeyEvent}}, &context,
-            &ref))
+    // Every change of the search text refills the list once the field has taken it.
+    if (OSStatus err =
+            FollowTyping<FaxABPickerContext, FillEntries>(context.search, &context, &ref))
       return err;
     context.handlers.push_back(ref);
   }

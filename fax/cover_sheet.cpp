@@ -385,15 +385,6 @@ OSStatus CoverSheetEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* ev
   return toolkit::eventNotHandledErr;
 }
 
-// What is typed into a field shows on the page at once.
-OSStatus FieldEventHandler(toolkit::EventHandlerCallRef next, toolkit::Event* event,
-                           void* userData) {
-  auto* c = static_cast<CoverSheetContext*>(userData);
-  const OSStatus status = toolkit::CallNextEventHandler(next, event);
-  if (c) UpdateCoverPreview(*c);
-  return status;
-}
-
 OSStatus InitializeCoverSheetSetup(CoverSheetContext& c) {
   if (OSStatus err = LoadFaxWindow(c.bundle, kCoverSheetWindow, &c.window)) return err;
   const cf::Bundle* bundle = c.bundle;
@@ -449,10 +440,8 @@ OSStatus InitializeCoverSheetSetup(CoverSheetContext& c) {
   fields.push_back(c.customText);
   for (toolkit::View* field : fields) {
     toolkit::EventHandlerRef ref = 0;
-    if (field && toolkit::InstallEventHandler(
-                     field, FieldEventHandler,
-                     {{toolkit::kEventClassTextInput, toolkit::kEventTextInputUnicodeForKeyEvent}},
-                     &c, &ref) == noErr)
+    // What is typed into a field shows on the page at once.
+    if (field && FollowTyping<CoverSheetContext, UpdateCoverPreview>(field, &c, &ref) == noErr)
       c.handlers.push_back(ref);
   }
   toolkit::EventHandlerRef ref = 0;

@@ -28,6 +28,23 @@ void SetFaxStaticText(const cf::Bundle* bundle, const char* key, toolkit::View* 
 // True for a process-command event.
 bool IsCommandEvent(const toolkit::Event* event);
 
+// Installs on field a handler that lets the field take each key typed and then calls
+// follow(*context), so what is typed shows at once. The toolkit's status; *ref is the
+// handler to remove.
+template <typename Context, void (*follow)(Context&)>
+[[nodiscard]] OSStatus FollowTyping(toolkit::View* field, Context* context,
+                                    toolkit::EventHandlerRef* ref) {
+  constexpr toolkit::EventHandlerProc handler = [](toolkit::EventHandlerCallRef next,
+                                                   toolkit::Event* event, void* userData) {
+    const OSStatus status = toolkit::CallNextEventHandler(next, event);
+    if (auto* c = static_cast<Context*>(userData)) follow(*c);
+    return status;
+  };
+  return toolkit::InstallEventHandler(
+      field, handler, {{toolkit::kEventClassTextInput, toolkit::kEventTextInputUnicodeForKeyEvent}},
+      context, ref);
+}
+
 // A caution alert titled by headerKey with the formatted messageKey and the buttons
 // named by keys (null leaves one out). The button pressed (kAlertStdAlert...), or 0 when
 // the user broke off.

@@ -149,15 +149,6 @@ OSStatus MaxCharactersEventHandler(toolkit::EventHandlerCallRef, toolkit::Event*
   }
 }
 
-// What is typed into the prefix or credit-card field counts at once.
-OSStatus MaxCharactersFieldEventHandler(toolkit::EventHandlerCallRef next, toolkit::Event* event,
-                                        void* userData) {
-  auto* c = static_cast<MaxCharactersContext*>(userData);
-  const OSStatus status = toolkit::CallNextEventHandler(next, event);
-  if (c) Recount(*c);
-  return status;
-}
-
 OSStatus InitializeMaxCharacters(MaxCharactersContext& c, bool prefixOn, const std::string& prefix,
                                  bool cardOn, const std::string& card) {
   if (OSStatus err = LoadFaxWindow(c.bundle, kFaxMaxCharactersWindow, &c.window)) return err;
@@ -200,11 +191,8 @@ OSStatus InitializeMaxCharacters(MaxCharactersContext& c, bool prefixOn, const s
   for (toolkit::View* field : {c.prefix, c.card}) {
     toolkit::EventHandlerRef ref = 0;
     if (!field) continue;
-    if (OSStatus err = toolkit::InstallEventHandler(
-            field, MaxCharactersFieldEventHandler,
-            {{toolkit::kEventClassTextInput, toolkit::kEventTextInputUnicodeForKeyEvent}}, &c,
-            &ref))
-      return err;
+    // What is typed into the prefix or credit-card field counts at once.
+    if (OSStatus err = FollowTyping<MaxCharactersContext, Recount>(field, &c, &ref)) return err;
     c.fieldHandlers.push_back(ref);
   }
   return toolkit::InstallEventHandler(
@@ -286,14 +274,6 @@ void RunCoverSheetSetup(FaxSetupContext& c) {
   if (RunModalCoverSheetSetupDialog(c.bundle, c.list, c.options, notes.get(), &item) == 1)
     c.coverPicture = item >= 2;
   DrawCoverPreview(c);
-}
-
-// Notes typed show on the cover page at once.
-OSStatus NotesEventHandler(toolkit::EventHandlerCallRef next, toolkit::Event* event,
-                           void* userData) {
-  const OSStatus status = toolkit::CallNextEventHandler(next, event);
-  if (auto* c = static_cast<FaxSetupContext*>(userData)) DrawCoverPreview(*c);
-  return status;
 }
 
 void UseCoverChoice(FaxSetupContext& c) {
@@ -551,11 +531,8 @@ OSStatus InitializeLANFaxSetup(FaxSetupContext& c) {
   c.coverPreview = std::make_unique<CoverSheetPreview>(5);
   if (c.coverPreview->attach(find(kSetupCoverPreviewID)) != noErr) c.coverPreview.reset();
   DrawCoverPreview(c);
-  if (c.notes)
-    (void)toolkit::InstallEventHandler(
-        c.notes, NotesEventHandler,
-        {{toolkit::kEventClassTextInput, toolkit::kEventTextInputUnicodeForKeyEvent}}, &c,
-        &c.notesHandler);
+  // Notes typed show on the cover page at once.
+  if (c.notes) (void)FollowTyping<FaxSetupContext, DrawCoverPreview>(c.notes, &c, &c.notesHandler);
   return toolkit::InstallEventHandler(window, FaxSetupEventHandler,
                                       {{toolkit::kEventClassCommand, toolkit::kEventCommandProcess},
                                        {toolkit::kEventClassControl, toolkit::kEventControlHit}},
