@@ -1,11 +1,14 @@
-// Small helpers shared by the tests: temporary folders, whole files, commands.
+// Small helpers shared by the tests: temporary folders, whole files, commands, wall-clock
+// times in a time zone of the test's choosing.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -77,6 +80,52 @@ inline CommandOutput RunCommand(const TempDir& dir, const std::string& command) 
   o.out = ReadText(dir / "stdout.txt");
   o.err = ReadText(dir / "stderr.txt");
   return o;
+}
+
+// Sets the time zone (TZ) for the object's life, restoring the one before.
+class TimeZoneScope {
+ public:
+  explicit TimeZoneScope(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old, had_ = true;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~TimeZoneScope() {
+    if (had_)
+      setenv("TZ", old_.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+  TimeZoneScope(const TimeZoneScope&) = delete;
+  TimeZoneScope& operator=(const TimeZoneScope&) = delete;
+
+ private:
+  std::string old_;
+  bool had_ = false;
+};
+
+// Seconds since 1904 of a universal wall-clock date and time.
+inline std::int64_t Wall1904(int year, int month, int day, int hour, int minute) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  return static_cast<std::int64_t>(timegm(&tm)) + 2082844800;
+}
+
+// The instant at which the local clock of the time zone in force shows that time.
+inline std::time_t LocalInstant(int year, int month, int day, int hour, int minute) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
 }
 
 }  // namespace testing_support

@@ -8,50 +8,16 @@
 #include <ctime>
 #include <string>
 
+#include "tests/cf/test_support.h"
+
 namespace {
 
 cf::Ref<cf::String> S(const std::string& text) {
   return cf::String::Create(text);
 }
 
-// Seconds since 1904 of a wall-clock date and time.
-std::int64_t Wall1904(int year, int month, int day, int hour, int minute) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  return static_cast<std::int64_t>(timegm(&tm)) + 2082844800;
-}
-
-std::time_t LocalInstant(int year, int month, int day, int hour, int minute) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
-
-class InBerlin {
- public:
-  InBerlin() {
-    if (const char* tz = std::getenv("TZ")) old_ = tz, hadOld_ = true;
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
-  }
-  ~InBerlin() {
-    hadOld_ ? setenv("TZ", old_.c_str(), 1) : unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::string old_;
-  bool hadOld_ = false;
-};
+using testing_support::LocalInstant;
+using testing_support::Wall1904;
 
 std::int64_t Int64(const cf::Dictionary* d, const char* key) {
   const auto* n = d->get<cf::Number>(key);
@@ -87,7 +53,7 @@ TEST(FaxOptions, MissingEntriesReadAsTheirDefaults) {
 }
 
 TEST(FaxOptions, SendAtIsTheNextTimeTheLocalClockShowsTheChosenTime) {
-  InBerlin berlin;
+  testing_support::TimeZoneScope berlin("Europe/Berlin");
   struct Case {
     const char* name;
     std::time_t now;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "platform/toolkit/script.h"
 #include "test_support.h"
 #include "tests/stock/features_bundle.h"
+#include "tests/stock/watching_user.h"
 #include "toolkit_fixture.h"
 
 namespace {
@@ -45,62 +47,19 @@ std::vector<std::string> Names(const FaxRecipientList& list) {
   return out;
 }
 
-std::int64_t Wall1904(int year, int month, int day, int hour, int minute) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  return static_cast<std::int64_t>(timegm(&tm)) + 2082844800;
-}
-std::time_t LocalInstant(int year, int month, int day, int hour, int minute) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
+using testing_support::LocalInstant;
+using testing_support::Wall1904;
 
 std::time_t gNow = 0;
 std::time_t FixedClock() {
   return gNow;
 }
 
-// The scripted user, with a hook that may act on the window before each action.
-class WatchingUser final : public toolkit::EventSource {
- public:
-  WatchingUser(const std::string& script, std::function<void(toolkit::Window&)> hook)
-      : hook_(std::move(hook)) {
-    std::vector<toolkit::ScriptAction> actions;
-    std::string error;
-    EXPECT_EQ(toolkit::ParseScript(script, "setup.txt", {}, &actions, &error), noErr) << error;
-    user_ = std::make_unique<toolkit::ScriptedUser>("setup.txt", std::move(actions));
-  }
-  OSStatus nextAction(toolkit::Window& window) override {
-    if (hook_) hook_(window);
-    return user_->nextAction(window);
-  }
-  OSStatus answerAlert(const toolkit::AlertRecord& alert, int* button) override {
-    return user_->answerAlert(alert, button);
-  }
-  const toolkit::ScriptedUser& user() const { return *user_; }
-
- private:
-  std::unique_ptr<toolkit::ScriptedUser> user_;
-  std::function<void(toolkit::Window&)> hook_;
-};
-
 class FaxSetup : public ToolkitTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(FeaturesBundle());
-    if (const char* tz = std::getenv("TZ")) oldTZ_ = tz, hadTZ_ = true;
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
+    zone_.emplace("Europe/Berlin");
     gNow = LocalInstant(2027, 1, 15, 14, 0);
     SetFaxSetupClock(FixedClock);
     std::filesystem::copy_file(std::string(OMBREL_TEST_DATA) + "/addressbook/fax-contacts.vcf",
@@ -112,15 +71,16 @@ class FaxSetup : public ToolkitTest {
     SetFaxSetupClock(nullptr);
     unsetenv("OMBREL_ADDRESS_BOOK");
     unsetenv("OMBREL_URL_OPENER");
-    hadTZ_ ? setenv("TZ", oldTZ_.c_str(), 1) : unsetenv("TZ");
-    tzset();
+    zone_.reset();
     ToolkitTest::TearDown();
   }
   template <class Run>
   auto Play(const std::string& script, Run run, std::function<void(toolkit::Window&)> hook = {}) {
     auto& app = toolkit::Application::Get();
     app.clearRecords();
-    WatchingUser user(script, std::move(hook));
+    WatchingUser user(script, "setup.txt", [&hook](toolkit::Window& window, int) {
+      if (hook) hook(window);
+    });
     app.setEventSource(&user);
     const auto result = run();
     EXPECT_TRUE(user.user().done()) << "actions left over";
@@ -154,8 +114,7 @@ class FaxSetup : public ToolkitTest {
   }
 
   testing_support::TempDir dir_;
-  std::string oldTZ_;
-  bool hadTZ_ = false;
+  std::optional<testing_support::TimeZoneScope> zone_;
   cf::Ref<cf::MutableDictionary> options_;
   FaxRecipientList list_;
 };

@@ -19,26 +19,6 @@ constexpr char kClient[] = "com.ombrel.printingmanager";
 constexpr std::int64_t kWinterMorning = 3882850200;
 constexpr std::int64_t kSummerMorning = 3898488600;
 
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old, had_ = true;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ZoneScope() {
-    if (had_)
-      ::setenv("TZ", old_.c_str(), 1);
-    else
-      ::unsetenv("TZ");
-    ::tzset();
-  }
-
- private:
-  std::string old_;
-  bool had_ = false;
-};
-
 TEST(HoldUntilTest, TheLocalTimeOfDayOnTheUniversalClock) {
   struct Case {
     const char* zone;
@@ -53,7 +33,7 @@ TEST(HoldUntilTest, TheLocalTimeOfDayOnTheUniversalClock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.time));
-    ZoneScope zone(c.zone);
+    testing_support::TimeZoneScope zone(c.zone);
     std::string local;
     EXPECT_EQ(c.utc, host::HoldUntilForDelayedTime(c.time, &local));
     EXPECT_EQ("09:30:00", local);

@@ -25,49 +25,9 @@
 
 namespace {
 
-// Seconds since 1904 of a wall-clock date and time (the count the dialog stores).
-std::int64_t Wall1904(int year, int month, int day, int hour, int minute) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  return static_cast<std::int64_t>(timegm(&tm)) + 2082844800;
-}
-
-// The instant at which the local clock of the time zone in force shows that time.
-std::time_t LocalInstant(int year, int month, int day, int hour, int minute) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
-
-// Runs every test in one time zone with summer time, restoring the one before.
-class InBerlin {
- public:
-  InBerlin() {
-    if (const char* tz = std::getenv("TZ")) old_ = tz, hadOld_ = true;
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
-  }
-  ~InBerlin() {
-    if (hadOld_)
-      setenv("TZ", old_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::string old_;
-  bool hadOld_ = false;
-};
+// The count the dialog stores is seconds since 1904.
+using testing_support::LocalInstant;
+using testing_support::Wall1904;
 
 // Sources the tests give the passcode generator: a list of draws, played in turn.
 std::vector<std::uint32_t> gDraws;
@@ -126,7 +86,7 @@ TEST(GeneratePasscode, IsUniformOverFourDigitsFromAnyDraw) {
 }
 
 TEST(DelayedPrintTime, TodayUnlessPastThenTheSameTimeTomorrowOnTheCalendar) {
-  InBerlin berlin;
+  testing_support::TimeZoneScope berlin{"Europe/Berlin"};  // a zone with summer time
   struct Case {
     const char* name;
     std::time_t now;
@@ -254,7 +214,7 @@ class JobSetupDialog : public ToolkitTest {
   }
 
   testing_support::TempDir dir_;
-  InBerlin berlin_;
+  testing_support::TimeZoneScope berlin_{"Europe/Berlin"};  // a zone with summer time
   std::unique_ptr<WatchingUser> user_;
 };
 

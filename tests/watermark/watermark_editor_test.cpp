@@ -21,36 +21,13 @@
 #include "platform/toolkit/script.h"
 #include "platform/toolkit/standard_dialogs.h"
 #include "tests/stock/features_bundle.h"
+#include "tests/stock/watching_user.h"
 #include "toolkit_fixture.h"
 #include "watermark/font_panel.h"
 
 namespace {
 
 constexpr double kLetterWidth = 612, kLetterHeight = 792;
-
-// The scripted user, with a look at each window before it acts there.
-class WatchingUser final : public toolkit::EventSource {
- public:
-  WatchingUser(const std::string& script, std::function<void(toolkit::Window&)> hook)
-      : hook_(std::move(hook)) {
-    std::vector<toolkit::ScriptAction> actions;
-    std::string error;
-    EXPECT_EQ(toolkit::ParseScript(script, "editor", {}, &actions, &error), noErr) << error;
-    user_ = std::make_unique<toolkit::ScriptedUser>("editor", std::move(actions));
-  }
-  OSStatus nextAction(toolkit::Window& window) override {
-    if (hook_) hook_(window);
-    return user_->nextAction(window);
-  }
-  OSStatus answerAlert(const toolkit::AlertRecord& alert, int* button) override {
-    return user_->answerAlert(alert, button);
-  }
-  const toolkit::ScriptedUser& user() const { return *user_; }
-
- private:
-  std::unique_ptr<toolkit::ScriptedUser> user_;
-  std::function<void(toolkit::Window&)> hook_;
-};
 
 class WatermarkEditorTest : public ToolkitTest {
  protected:
@@ -84,7 +61,10 @@ class WatermarkEditorTest : public ToolkitTest {
                    std::function<void(toolkit::Window&)> hook = nullptr,
                    OSStatus expected = noErr) {
     auto& app = toolkit::Application::Get();
-    user_ = std::make_unique<WatchingUser>(script, std::move(hook));
+    user_ = std::make_unique<WatchingUser>(script, "editor",
+                                           [hook = std::move(hook)](toolkit::Window& window, int) {
+                                             if (hook) hook(window);
+                                           });
     app.setEventSource(user_.get());
     std::int16_t result = -1;
     EXPECT_EQ(RunModalWatermarkEditorDialog(FeaturesBundle(), record, nullptr, "Watermark Editor",
