@@ -14,11 +14,11 @@
 #include "platform/graphics/context.h"
 #include "platform/print/ticket.h"
 #include "test_support.h"
+#include "tests/watermark/watermark_example.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::RunCommand;
 using testing_support::TempDir;
 
 double Real(const cf::Dictionary* d, const char* key) {
@@ -28,17 +28,9 @@ double Real(const cf::Dictionary* d, const char* key) {
 
 TEST(WatermarkEditorExample, ANewTextWatermarkIsSavedAndChosen) {
   TempDir dir;
-  fs::create_directories(dir / "prefs");
-  fs::create_directories(dir / "support");
   int status = -1;
   const std::string log =
-      RunCommand("env " + testing_support::LeakSuppressionsForCommands() +
-                     " LC_ALL=en_US.UTF-8 OMBREL_PREFERENCES_DIR=" + (dir / "prefs") +
-                     " OMBREL_SUPPORT_DIR=" + (dir / "support") + " " + PDEHOST + " --plugins " +
-                     OMBREL_PLUGIN_DIR + " --scenario " + OMBREL_SOURCE_DIR +
-                     "/examples/watermark-editor.txt --screenshots " + (dir / "shots") + " --out " +
-                     (dir / "ticket.plist"),
-                 &status);
+      PlayWatermarkExample(dir, " LC_ALL=en_US.UTF-8", "watermark-editor.txt", &status);
   ASSERT_EQ(status, 0) << log;
 
   OSStatus err = noErr;
@@ -49,10 +41,7 @@ TEST(WatermarkEditorExample, ANewTextWatermarkIsSavedAndChosen) {
   ASSERT_EQ(ticket->getString("com.ombrel.print.watermark.Watermark", &name), noErr);
   EXPECT_EQ(name->str(), "Internal");
 
-  const std::string text =
-      testing_support::ReadText(dir / "support/Ombrel/com.ombrel.printing.watermarks.plist");
-  cf::Ref<cf::Object> root = cf::PropertyListCreateFromXMLData(
-      {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, &error);
+  cf::Ref<cf::Object> root = ReadWatermarkStore(dir, &error);
   ASSERT_TRUE(root) << error;
   const auto* dict = cf::Cast<cf::Dictionary>(root.get());
   ASSERT_TRUE(dict);

@@ -10,11 +10,11 @@
 #include "platform/graphics/context.h"
 #include "platform/print/ticket.h"
 #include "test_support.h"
+#include "tests/watermark/watermark_example.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::RunCommand;
 using testing_support::TempDir;
 
 std::string Text(const print::Ticket& ticket, const std::string& key) {
@@ -31,17 +31,8 @@ std::string Text(const print::Ticket& ticket, const std::string& key) {
 
 TEST(WatermarkExample, ADraftOnTheFirstPageOfABooklet) {
   TempDir dir;
-  fs::create_directories(dir / "prefs");
-  fs::create_directories(dir / "support");
   int status = -1;
-  const std::string log =
-      RunCommand("env " + testing_support::LeakSuppressionsForCommands() +
-                     " OMBREL_PREFERENCES_DIR=" + (dir / "prefs") +
-                     " OMBREL_SUPPORT_DIR=" + (dir / "support") + " " + PDEHOST + " --plugins " +
-                     OMBREL_PLUGIN_DIR + " --scenario " + OMBREL_SOURCE_DIR +
-                     "/examples/watermark-booklet.txt --screenshots " + (dir / "shots") +
-                     " --out " + (dir / "ticket.plist"),
-                 &status);
+  const std::string log = PlayWatermarkExample(dir, "", "watermark-booklet.txt", &status);
   ASSERT_EQ(status, 0) << log;
 
   OSStatus err = noErr;
@@ -69,10 +60,7 @@ TEST(WatermarkExample, ADraftOnTheFirstPageOfABooklet) {
   }
 
   // The store the first run made, read as any property-list reader reads it.
-  const std::string store = dir / "support/Ombrel/com.ombrel.printing.watermarks.plist";
-  const std::string text = testing_support::ReadText(store);
-  cf::Ref<cf::Object> root = cf::PropertyListCreateFromXMLData(
-      {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, &error);
+  cf::Ref<cf::Object> root = ReadWatermarkStore(dir, &error);
   ASSERT_TRUE(root) << error;
   const auto* dict = cf::Cast<cf::Dictionary>(root.get());
   ASSERT_TRUE(dict);
