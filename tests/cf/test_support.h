@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -11,7 +12,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -80,6 +83,23 @@ inline CommandOutput RunCommand(const TempDir& dir, const std::string& command) 
   o.out = ReadText(dir / "stdout.txt");
   o.err = ReadText(dir / "stderr.txt");
   return o;
+}
+
+// Runs work(i) in `count` child processes at once, child i exiting 0 when work(i) is true,
+// and expects every child to have exited 0.
+inline void RunInChildren(int count, const std::function<bool(int)>& work) {
+  std::vector<pid_t> children;
+  for (int i = 0; i < count; ++i) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(work(i) ? 0 : 1);
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
 }
 
 // Sets the time zone (TZ) for the object's life, restoring the one before.

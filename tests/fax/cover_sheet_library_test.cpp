@@ -154,27 +154,16 @@ TEST_F(CoverLibraryTest, APictureAnotherProcessAddedSurvivesADeleteHere) {
 
 TEST_F(CoverLibraryTest, TwoProcessesAddingAtOnceListEveryPictureOnce) {
   constexpr int kEach = 60;
-  std::vector<pid_t> children;
-  for (int p = 0; p < 2; ++p) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      bool ok = true;
-      for (int i = 0; i < kEach; ++i) {
-        const std::string name = "p" + std::to_string(p) + "-" + std::to_string(i) + ".png";
-        ok = NewCoverSheetPicture(Picture(name), nullptr) == noErr && ok;
-        // Both try the shared name; exactly one of them lists it.
-        if (i == kEach / 2) (void)NewCoverSheetPicture(Picture("shared.png"), nullptr);
-      }
-      _exit(ok ? 0 : 1);
+  ASSERT_NO_FATAL_FAILURE(testing_support::RunInChildren(2, [](int p) {
+    bool ok = true;
+    for (int i = 0; i < kEach; ++i) {
+      const std::string name = "p" + std::to_string(p) + "-" + std::to_string(i) + ".png";
+      ok = NewCoverSheetPicture(Picture(name), nullptr) == noErr && ok;
+      // Both try the shared name; exactly one of them lists it.
+      if (i == kEach / 2) (void)NewCoverSheetPicture(Picture("shared.png"), nullptr);
     }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return ok;
+  }));
   const std::vector<std::string> names = StoredNames();
   EXPECT_EQ(names.size(), 2u * kEach + 1);
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());

@@ -14,6 +14,7 @@
 #include "fax/recipient_dialogs.h"
 #include "platform/cf/bundle.h"
 #include "platform/toolkit/layout.h"
+#include "tests/toolkit/toolkit_fixture.h"
 #include "tools/pictures/pictures.h"
 #include "vocabulary/setting_maps.h"
 
@@ -55,13 +56,7 @@ TEST(FaxResources, EveryViewTheCodeLooksUpIsInItsWindow) {
       << error;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
-    toolkit::Window* window = nullptr;
-    ASSERT_EQ(toolkit::CreateWindowFromLayout(*layout, c.window, &window), noErr);
-    for (std::int32_t id : c.ids) {
-      toolkit::View* view = nullptr;
-      EXPECT_EQ(toolkit::FindViewByID(window, {c.signature, id}, &view), noErr) << id;
-    }
-    toolkit::DisposeWindow(window);
+    ASSERT_NO_FATAL_FAILURE(ExpectWindowHasViews(*layout, c.window, c.signature, c.ids));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "imageoptions/image_options.h"
 #include "platform/cf/bundle.h"
 #include "platform/toolkit/layout.h"
+#include "tests/toolkit/toolkit_fixture.h"
 #include "tools/pictures/pictures.h"
 
 namespace {
@@ -80,13 +81,7 @@ TEST(PanelResources, EveryViewTheCodeLooksUpIsInItsLayout) {
                   kBundle + "/Contents/Resources/" + c.layout + ".json", &layout, &error),
               noErr)
         << error;
-    toolkit::Window* window = nullptr;
-    ASSERT_EQ(toolkit::CreateWindowFromLayout(*layout, c.window, &window), noErr);
-    for (std::int32_t id : c.ids) {
-      toolkit::View* view = nullptr;
-      EXPECT_EQ(toolkit::FindViewByID(window, {c.signature, id}, &view), noErr) << id;
-    }
-    toolkit::DisposeWindow(window);
+    ASSERT_NO_FATAL_FAILURE(ExpectWindowHasViews(*layout, c.window, c.signature, c.ids));
   }
 }
 

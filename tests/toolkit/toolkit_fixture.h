@@ -1,12 +1,27 @@
-// A clean application for every test: no windows, no records, no event source.
+// A clean application for every test: no windows, no records, no event source; and the
+// check that a layout's window has the views its code looks up.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/toolkit/layout.h"
 #include "platform/toolkit/modal.h"
+
+// Expects the named window of the layout to have a view of each id under signature.
+inline void ExpectWindowHasViews(const toolkit::Layout& layout, const char* name, OSType signature,
+                                 std::span<const std::int32_t> ids) {
+  toolkit::Window* window = nullptr;
+  ASSERT_EQ(toolkit::CreateWindowFromLayout(layout, name, &window), noErr);
+  for (std::int32_t id : ids) {
+    toolkit::View* view = nullptr;
+    EXPECT_EQ(toolkit::FindViewByID(window, {signature, id}, &view), noErr) << id;
+  }
+  toolkit::DisposeWindow(window);
+}
 
 class ToolkitTest : public ::testing::Test {
  protected:

@@ -535,25 +535,14 @@ TEST_F(StoreTest, SharedFolderAndFilesAreGroupWritableWhateverTheUmask) {
 TEST_F(StoreTest, TwoProcessesSavingAtOnceKeepEveryRecord) {
   ASSERT_EQ(CreateDefaultWatermarks(nullptr), noErr);
   constexpr int kEach = 200;
-  std::vector<pid_t> children;
-  for (int p = 0; p < 2; ++p) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      bool ok = true;
-      for (int i = 0; i < kEach; ++i) {
-        WatermarkData w = TextRecord("process " + std::to_string(p) + " #" + std::to_string(i));
-        ok = saveWatermarkData(file_.get(), &w) == noErr && ok;
-      }
-      _exit(ok ? 0 : 1);
+  ASSERT_NO_FATAL_FAILURE(testing_support::RunInChildren(2, [this](int p) {
+    bool ok = true;
+    for (int i = 0; i < kEach; ++i) {
+      WatermarkData w = TextRecord("process " + std::to_string(p) + " #" + std::to_string(i));
+      ok = saveWatermarkData(file_.get(), &w) == noErr && ok;
     }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return ok;
+  }));
   auto root = StoredRoot();
   ASSERT_TRUE(root);
   int records = 0;
