@@ -82,12 +82,6 @@ OSStatus AdvancedEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* even
   return toolkit::eventNotHandledErr;
 }
 
-void FillPPDPopup(AdvancedContext* context, toolkit::View* popup, const char* keyword) {
-  if (!popup) return;
-  if (!popup->menu()) popup->setMenu(std::make_unique<toolkit::Menu>());
-  (void)PPDPopulatePopupWithChoices(popup, context->ppd, keyword, false);
-}
-
 void SetLabel(const cf::Bundle* bundle, const char* key, toolkit::View* label) {
   if (!label) return;
   SetLocalizedStaticText(bundle, key, label);
@@ -136,9 +130,10 @@ void FirstOpen(AdvancedContext* context) {
   if (context->bookletOrderPopup)
     PopulatePopupButtonFromMap(context->bundle, context->bookletOrderPopup, BookletLayoutOrderMap,
                                kJobContextJob, 0);
-  FillPPDPopup(context, context->bannerPopup, kBannerKeyword);
-  FillPPDPopup(context, context->requestOffsetPopup, kRequestOffsetKeyword);
-  FillPPDPopup(context, context->feedEdgePopup, kFeedEdgeKeyword);
+  (void)PPDFillPopupWithChoices(context->bannerPopup, context->ppd, kBannerKeyword, false);
+  (void)PPDFillPopupWithChoices(context->requestOffsetPopup, context->ppd, kRequestOffsetKeyword,
+                                false);
+  (void)PPDFillPopupWithChoices(context->feedEdgePopup, context->ppd, kFeedEdgeKeyword, false);
   ShowState(context);
   (void)toolkit::InstallEventHandler(pane, AdvancedEventHandler,
                                      {{toolkit::kEventClassControl, toolkit::kEventControlHit}},

@@ -162,12 +162,6 @@ OSStatus PanelEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* event, 
 
 // ---- Open
 
-void FillPPDPopup(ImageOptionsContext* context, toolkit::View* popup, const char* keyword) {
-  if (!popup) return;
-  if (!popup->menu()) popup->setMenu(std::make_unique<toolkit::Menu>());
-  (void)PPDPopulatePopupWithChoices(popup, context->ppd, keyword, false);
-}
-
 void FindControls(ImageOptionsContext* context) {
   toolkit::View* pane = context->pane;
   ImageOptionsControls& c = context->controls;
@@ -263,13 +257,13 @@ OSStatus FirstOpen(ImageOptionsContext* context) {
   ImageOptionsControls& c = context->controls;
   BuildLightenDarken(context);
   SetLocalizedStaticText(context->bundle, "Image Quality:", c.imageQualityLabel);
-  FillPPDPopup(context, c.imageQualityPopup, kOutputModeKeyword);
+  (void)PPDFillPopupWithChoices(c.imageQualityPopup, context->ppd, kOutputModeKeyword, false);
   SetLocalizedStaticText(context->bundle, "Toner Saver:", c.tonerSaverLabel);
   SetLocalizedControlTitle(context->bundle, "Conserve Dry Ink", c.tonerSaverBox);
   SetLocalizedStaticText(context->bundle, "CMYK Source Color:", c.cmykLabel);
-  FillPPDPopup(context, c.cmykPopup, kCMYKKeyword);
+  (void)PPDFillPopupWithChoices(c.cmykPopup, context->ppd, kCMYKKeyword, false);
   SetLocalizedStaticText(context->bundle, "Output Color Correction:", c.correctionLabel);
-  FillPPDPopup(context, c.correctionPopup, kCorrectionKeyword);
+  (void)PPDFillPopupWithChoices(c.correctionPopup, context->ppd, kCorrectionKeyword, false);
   BuildInvertImage(context, templateWindow);
   toolkit::DisposeWindow(templateWindow);
   InstallHandlers(context);

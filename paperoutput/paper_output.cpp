@@ -136,13 +136,6 @@ void SetLabels(PaperOutputContext* context) {
     SetLocalizedStaticText(context->bundle, label.key, Find(context->controls.pane, label.id));
 }
 
-// PPD popups need a menu to be filled.
-void FillPPDPopup(toolkit::View* popup, const char* keyword, bool checkConstraints) {
-  if (!popup) return;
-  if (!popup->menu()) popup->setMenu(std::make_unique<toolkit::Menu>());
-  (void)PPDPopulatePopupWithChoices(popup, PPDGetCurrent(), keyword, checkConstraints);
-}
-
 void InstallHandlers(PaperOutputContext* context) {
   PaperOutputControls& c = context->controls;
   (void)toolkit::InstallEventHandler(c.pane, pdeShellPaperOutputEventHandler,
@@ -172,11 +165,11 @@ void FirstOpen(PaperOutputContext* context) {
                                kJobTypeCommand);
     SetPopupButtonToTicketValue(c.jobTypePopup, context->jobType);
   }
-  FillPPDPopup(c.twoSidedPopup, "Duplex", false);
+  (void)PPDFillPopupWithChoices(c.twoSidedPopup, PPDGetCurrent(), "Duplex", false);
   ShowTwoSided(context);
-  FillPPDPopup(c.colorPopup, "OBColorMode", true);
+  (void)PPDFillPopupWithChoices(c.colorPopup, PPDGetCurrent(), "OBColorMode", true);
   SetPopupButtonToTicketValue(c.colorPopup, context->outputColor);
-  FillPPDPopup(c.destinationPopup, "OutputBin", true);
+  (void)PPDFillPopupWithChoices(c.destinationPopup, PPDGetCurrent(), "OutputBin", true);
   SetPopupButtonToTicketValue(c.destinationPopup, context->outputBin);
 
   BuildFinishingControls(context);

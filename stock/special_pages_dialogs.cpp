@@ -455,8 +455,7 @@ OSStatus InitializeCoversDialog(CoversDialog& d, const Stock* jobStock) {
     PopulatePopupButtonFromMap(base.bundle, side.sidesPopup, CoverSidesImagedMap, kJobContextCover,
                                0);
     if (side.trayPopup) {
-      if (!side.trayPopup->menu()) side.trayPopup->setMenu(std::make_unique<toolkit::Menu>());
-      (void)PPDPopulatePopupWithChoices(side.trayPopup, ppd, keywords[i], true);
+      (void)PPDFillPopupWithChoices(side.trayPopup, ppd, keywords[i], true);
       if (side.cover) SetPopupButtonToTicketValue(side.trayPopup, side.cover->stock().source());
     }
     if (OSStatus err = InitializePicture(side.sidesPicture)) return err;

@@ -1,6 +1,7 @@
 #include "vocabulary/ppd_bridge.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/cf/diagnostics.h"
@@ -192,6 +193,13 @@ int PPDPopulatePopupWithChoices(toolkit::View* popup, ppd_file_t* ppd, const cha
       PPDPopulateMenuWithChoices(popup->menu(), ppd, mainKeyword, 0, checkConstraints);
   popup->setMaximum(count);
   return count;
+}
+
+int PPDFillPopupWithChoices(toolkit::View* popup, ppd_file_t* ppd, const char* mainKeyword,
+                            bool checkConstraints) {
+  if (!popup) return 0;
+  if (!popup->menu()) popup->setMenu(std::make_unique<toolkit::Menu>());
+  return PPDPopulatePopupWithChoices(popup, ppd, mainKeyword, checkConstraints);
 }
 
 void GetMediaLimits(double* minWidth, double* minHeight, double* maxWidth, double* maxHeight) {

@@ -121,6 +121,10 @@ int PPDPopulateMenuWithChoices(toolkit::Menu* menu, ppd_file_t* ppd, const char*
 // which it returns; 0 for a null argument or a popup without a menu.
 int PPDPopulatePopupWithChoices(toolkit::View* popup, ppd_file_t* ppd, const char* mainKeyword,
                                 bool checkConstraints);
+// As PPDPopulatePopupWithChoices, giving a popup without a menu a new one first (even when
+// there is no PPD); 0 for a null popup.
+int PPDFillPopupWithChoices(toolkit::View* popup, ppd_file_t* ppd, const char* mainKeyword,
+                            bool checkConstraints);
 
 // The current PPD's custom page-size limits in points; 432, 432, 864 and 864 without a
 // PPD. Null out arguments are skipped.

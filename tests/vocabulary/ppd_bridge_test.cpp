@@ -616,6 +616,16 @@ TEST(PPDMenus, PopupMaximumFollowsTheChoices) {
   EXPECT_EQ(popup->maximum(), 3);
   EXPECT_EQ(popup->menu()->itemCommand(1), 0u);
   EXPECT_EQ(PPDPopulatePopupWithChoices(nullptr, full.get(), "Duplex", false), 0);
+
+  toolkit::View* bare = nullptr;
+  ASSERT_EQ(toolkit::CreateView(window, nullptr, toolkit::ViewKind::kPopupButton, {0, 20, 100, 20},
+                                &bare),
+            noErr);
+  EXPECT_EQ(PPDFillPopupWithChoices(bare, nullptr, "Duplex", false), 0) << "no PPD";
+  EXPECT_TRUE(bare->menu()) << "a menu all the same";
+  EXPECT_EQ(PPDFillPopupWithChoices(bare, full.get(), "Duplex", false), 3);
+  EXPECT_EQ(bare->maximum(), 3);
+  EXPECT_EQ(PPDFillPopupWithChoices(nullptr, full.get(), "Duplex", false), 0);
   toolkit::DisposeWindow(window);
 }
 
