@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "platform/cf/values.h"
@@ -144,4 +145,12 @@ OSStatus InitializeIcon(toolkit::View* view) {
   return toolkit::InstallEventHandler(view, IconDrawProc(),
                                       {{toolkit::kEventClassControl, toolkit::kEventControlDraw}},
                                       nullptr, nullptr);
+}
+
+void SetIconName(toolkit::View* view, const std::string& name) {
+  if (!view) return;
+  std::vector<char16_t> units(name.begin(), name.end());  // picture names are ASCII
+  view->setProperty(
+      kImagePropertyCreator, kImagePropertyTag,
+      std::span(reinterpret_cast<const std::uint8_t*>(units.data()), units.size() * 2));
 }

@@ -54,3 +54,6 @@ class ImageImportManager {
 // a view without the property is drawn by the toolkit as usual. paramErr for a null
 // view, else the handler installation's result.
 [[nodiscard]] OSStatus InitializeIcon(toolkit::View* view);
+// Names the picture an icon view draws: sets its ('OPDE', 'SImg') property to name (an
+// ASCII file name) without redrawing. Nothing for a null view.
+void SetIconName(toolkit::View* view, const std::string& name);

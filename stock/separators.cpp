@@ -75,10 +75,7 @@ std::int32_t ShownChoice(const SeparatorsContext& context) {
 // redraws it.
 void ShowPicture(toolkit::View* picture, const std::string& name) {
   if (!picture) return;
-  std::vector<char16_t> units(name.begin(), name.end());  // picture names are ASCII
-  picture->setProperty(
-      kImagePropertyCreator, kImagePropertyTag,
-      std::span(reinterpret_cast<const std::uint8_t*>(units.data()), units.size() * 2));
+  SetIconName(picture, name);
   picture->redraw();
 }
 

@@ -66,10 +66,7 @@ void SetEnabled(View* view, bool enabled) {
 // Names the picture a picture view draws (its 'SImg' property, UTF-16 code units).
 void ShowPicture(View* picture, const std::string& name) {
   if (!picture) return;
-  std::vector<char16_t> units(name.begin(), name.end());  // picture names are ASCII
-  picture->setProperty(
-      kImagePropertyCreator, kImagePropertyTag,
-      std::span(reinterpret_cast<const std::uint8_t*>(units.data()), units.size() * 2));
+  SetIconName(picture, name);
   picture->redraw();
 }
 

@@ -70,14 +70,6 @@ std::string TextOrKey(const cf::Bundle* bundle, const char* key) {
   return text == kStringNotFound ? std::string(key) : text;
 }
 
-// Names the picture a view draws (its 'SImg' property, as UTF-16 code units).
-void NamePicture(View* view, const std::string& name) {
-  std::vector<char16_t> units(name.begin(), name.end());  // picture names are ASCII
-  view->setProperty(
-      kImagePropertyCreator, kImagePropertyTag,
-      std::span(reinterpret_cast<const std::uint8_t*>(units.data()), units.size() * 2));
-}
-
 void SetHelpTag(View* view, const std::string& text) {
   if (!view) return;
   view->setProperty(kHelpTagCreator, kHelpTagTag,
@@ -236,7 +228,7 @@ OSStatus InitializeAdvancedStockSelection(AdvancedStockContext& c, std::int32_t 
     SetViewEnabled(label, false);
     SetHelpTag(label, unsupported);
     if (mark) {
-      NamePicture(mark, kNamedPaperInfoPicture);
+      SetIconName(mark, kNamedPaperInfoPicture);
       if (OSStatus err = InitializeIcon(mark)) return err;
       SetViewEnabled(mark, false);
       SetHelpTag(mark, unsupported);
@@ -592,7 +584,7 @@ OSStatus InitializeTabStockSetup(TabStockContext& c) {
     (void)PopulatePopupButtonFromMap(bundle, c.popup, TabStockSetupMap, kJobContextException,
                                      kTabShiftCommand);
   if (View* picture = find(kTabPictureID)) {
-    NamePicture(picture, kTabMarginShiftPicture);
+    SetIconName(picture, kTabMarginShiftPicture);
     if (OSStatus err = InitializeIcon(picture)) return err;
   }
   if (c.arrows)

@@ -260,6 +260,12 @@ TEST_F(DrawTest, IconViewsDrawTheirNamedPicture) {
   other->setProperty(kImagePropertyCreator, kImagePropertyTag, bytes);
   toolkit::DrawWindow(*window_, *context_);
   EXPECT_TRUE(Near(At(20 + 2, 4), kBlue));
+
+  // The name set through the call the dialogs use is the one drawn.
+  SetIconName(nullptr, "red20.png");
+  SetIconName(other, "red20.png");
+  toolkit::DrawWindow(*window_, *context_);
+  EXPECT_TRUE(Near(At(20 + 2, 4), kRed));
 }
 
 // Headers of pictures that claim a size: no pixels follow, so a decoder that trusts the
