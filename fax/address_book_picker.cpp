@@ -86,7 +86,7 @@ void AcceptPicker(FaxABPickerContext& context) {
 
 OSStatus PickerEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* event, void* userData) {
   auto* context = static_cast<FaxABPickerContext*>(userData);
-  if (!IsCommandEvent(event) || !context) return toolkit::eventNotHandledErr;
+  if (!toolkit::IsCommandProcessEvent(event) || !context) return toolkit::eventNotHandledErr;
   switch (event->command) {
     case toolkit::kHICommandOK:
       AcceptPicker(*context);

@@ -368,7 +368,7 @@ OSStatus CoverSheetEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* ev
                                 void* userData) {
   auto* c = static_cast<CoverSheetContext*>(userData);
   if (!event || !c) return toolkit::eventNotHandledErr;
-  if (IsCommandEvent(event)) return HandleCommand(*c, *event);
+  if (toolkit::IsCommandProcessEvent(event)) return HandleCommand(*c, *event);
   if (event->eventClass == toolkit::kEventClassControl &&
       event->kind == toolkit::kEventControlHit && event->control) {
     if (event->control == c->picturePopup) {

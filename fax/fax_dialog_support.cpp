@@ -29,11 +29,6 @@ void SetFaxStaticText(const cf::Bundle* bundle, const char* key, toolkit::View* 
   view->redraw();
 }
 
-bool IsCommandEvent(const toolkit::Event* event) {
-  return event && event->eventClass == toolkit::kEventClassCommand &&
-         event->kind == toolkit::kEventCommandProcess;
-}
-
 int FaxAlert(const cf::Bundle* bundle, const char* headerKey, const char* messageKey,
              std::initializer_list<cf::FormatArg> args, const char* defaultKey,
              const char* otherKey) {

@@ -25,8 +25,6 @@ toolkit::View* FindFaxView(toolkit::Window* window, OSType signature, std::int32
 void SetFaxTitle(const cf::Bundle* bundle, const char* key, toolkit::View* view);
 void SetFaxStaticText(const cf::Bundle* bundle, const char* key, toolkit::View* view,
                       std::initializer_list<cf::FormatArg> args = {});
-// True for a process-command event.
-bool IsCommandEvent(const toolkit::Event* event);
 
 // Installs on field a handler that lets the field take each key typed and then calls
 // follow(*context), so what is typed shows at once. The toolkit's status; *ref is the

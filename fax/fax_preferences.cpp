@@ -20,7 +20,7 @@ struct FaxPreferencesContext {
 OSStatus FaxPreferencesEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* event,
                                     void* userData) {
   auto* context = static_cast<FaxPreferencesContext*>(userData);
-  if (!IsCommandEvent(event) || !context) return toolkit::eventNotHandledErr;
+  if (!toolkit::IsCommandProcessEvent(event) || !context) return toolkit::eventNotHandledErr;
   switch (event->command) {
     case toolkit::kHICommandOK:
       context->promptDuplicate = context->duplicate && context->duplicate->value() ? 1 : 0;

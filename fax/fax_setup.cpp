@@ -117,7 +117,7 @@ void FollowBox(toolkit::Window* window, toolkit::View* box, toolkit::View* field
 OSStatus MaxCharactersEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* event,
                                    void* userData) {
   auto* c = static_cast<MaxCharactersContext*>(userData);
-  if (!IsCommandEvent(event) || !c) return toolkit::eventNotHandledErr;
+  if (!toolkit::IsCommandProcessEvent(event) || !c) return toolkit::eventNotHandledErr;
   switch (event->command) {
     case kFaxEditCommand: {
       const std::vector<FaxRecipient*> selected = c->offenders->selected();
@@ -426,7 +426,7 @@ OSStatus HandleSetupCommand(FaxSetupContext& c, FourCharCode command) {
 OSStatus FaxSetupEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* event, void* userData) {
   auto* c = static_cast<FaxSetupContext*>(userData);
   if (!event || !c) return toolkit::eventNotHandledErr;
-  if (IsCommandEvent(event)) return HandleSetupCommand(*c, event->command);
+  if (toolkit::IsCommandProcessEvent(event)) return HandleSetupCommand(*c, event->command);
   if (event->eventClass == toolkit::kEventClassControl &&
       event->kind == toolkit::kEventControlHit) {
     if (event->control && event->control == c->tabs) {

@@ -119,7 +119,7 @@ void AcceptEdit(RecipientDialogContext& context) {
 OSStatus RecipientDialogEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* event,
                                      void* userData) {
   auto* context = static_cast<RecipientDialogContext*>(userData);
-  if (!IsCommandEvent(event) || !context) return toolkit::eventNotHandledErr;
+  if (!toolkit::IsCommandProcessEvent(event) || !context) return toolkit::eventNotHandledErr;
   switch (event->command) {
     case toolkit::kHICommandOK:
       if (context->recipient)
@@ -223,7 +223,7 @@ void SaveGroup(SaveGroupContext& context) {
 OSStatus SaveGroupEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* event,
                                void* userData) {
   auto* context = static_cast<SaveGroupContext*>(userData);
-  if (!IsCommandEvent(event) || !context) return toolkit::eventNotHandledErr;
+  if (!toolkit::IsCommandProcessEvent(event) || !context) return toolkit::eventNotHandledErr;
   switch (event->command) {
     case toolkit::kHICommandOK:
       SaveGroup(*context);

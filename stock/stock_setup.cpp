@@ -95,11 +95,6 @@ void FillPopup(View* popup, const cf::Bundle* bundle, JobContext context,
   popup->menuChanged();
 }
 
-bool IsCommandProcess(const Event* event) {
-  return event && event->eventClass == toolkit::kEventClassCommand &&
-         event->kind == toolkit::kEventCommandProcess;
-}
-
 // OK and Cancel of a dialog's context: the result the run reports, and the end of its loop.
 template <typename Context>
 OSStatus EndDialog(Context& c, std::int16_t result) {
@@ -151,7 +146,7 @@ void ShowCopy(AdvancedStockContext& c) {
 
 OSStatus AdvancedStockEventHandler(EventHandlerCallRef, Event* event, void* userData) {
   auto* c = static_cast<AdvancedStockContext*>(userData);
-  if (!IsCommandProcess(event) || !c) return toolkit::eventNotHandledErr;
+  if (!toolkit::IsCommandProcessEvent(event) || !c) return toolkit::eventNotHandledErr;
   switch (event->command) {
     // The stock menus' handler, which runs first, has changed the copy already.
     case kStockSizeCommand:
@@ -365,7 +360,7 @@ void AcceptOrRefuse(CustomSizeContext& c) {
 
 OSStatus CustomSizeEventHandler(EventHandlerCallRef, Event* event, void* userData) {
   auto* c = static_cast<CustomSizeContext*>(userData);
-  if (!IsCommandProcess(event) || !c) return toolkit::eventNotHandledErr;
+  if (!toolkit::IsCommandProcessEvent(event) || !c) return toolkit::eventNotHandledErr;
   switch (event->command) {
     case kCustomUnitCommand:
       ChangeUnit(*c, ClickedUnit(c->unit, c->inches, c->millimeters));
@@ -525,7 +520,7 @@ void AcceptTabShift(TabStockContext& c) {
 
 OSStatus TabStockEventHandler(EventHandlerCallRef, Event* event, void* userData) {
   auto* c = static_cast<TabStockContext*>(userData);
-  if (!IsCommandProcess(event) || !c) return toolkit::eventNotHandledErr;
+  if (!toolkit::IsCommandProcessEvent(event) || !c) return toolkit::eventNotHandledErr;
   switch (event->command) {
     case kTabShiftCommand:
       ShowTabChoice(*c);

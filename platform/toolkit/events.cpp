@@ -155,4 +155,8 @@ bool IsEventTargetAlive(const EventTarget* target) {
   return Alive(target);
 }
 
+bool IsCommandProcessEvent(const Event* event) {
+  return event && event->eventClass == kEventClassCommand && event->kind == kEventCommandProcess;
+}
+
 }  // namespace toolkit

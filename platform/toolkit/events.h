@@ -94,5 +94,7 @@ class EventTarget {
 [[nodiscard]] OSStatus RunStandardBehavior(Event* event);
 // Whether target still exists (it may have gone while a handler ran).
 bool IsEventTargetAlive(const EventTarget* target);
+// True for a process-command event; false for any other and for null.
+bool IsCommandProcessEvent(const Event* event);
 
 }  // namespace toolkit

@@ -48,6 +48,21 @@ class EventsTest : public ToolkitTest {
   Trace trace;
 };
 
+TEST(CommandEvents, OnlyAProcessCommandIsOne) {
+  Event process;
+  process.eventClass = kEventClassCommand;
+  process.kind = kEventCommandProcess;
+  Event hit;
+  hit.eventClass = kEventClassControl;
+  hit.kind = kEventControlHit;
+  Event otherKind = process;
+  otherKind.kind = kEventCommandProcess + 1;  // a command class kind of no meaning
+  EXPECT_TRUE(IsCommandProcessEvent(&process));
+  EXPECT_FALSE(IsCommandProcessEvent(&hit));
+  EXPECT_FALSE(IsCommandProcessEvent(&otherKind));
+  EXPECT_FALSE(IsCommandProcessEvent(nullptr));
+}
+
 TEST_F(EventsTest, EventsClimbFromTheViewToTheApplicationUntilAnswered) {
   View* bevel = ViewOf(window, "Test", 21);  // inside the group box
   Tap onView{"view", &trace, eventNotHandledErr}, onBox{"box", &trace, eventNotHandledErr},
