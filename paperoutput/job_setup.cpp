@@ -125,9 +125,7 @@ OSStatus SecurePrintEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* e
       SetViewEnabled(context->confirm, event->kind != kEventInputEmpty);
     return toolkit::eventNotHandledErr;
   }
-  if (event->eventClass != toolkit::kEventClassCommand ||
-      event->kind != toolkit::kEventCommandProcess)
-    return toolkit::eventNotHandledErr;
+  if (!toolkit::IsCommandProcessEvent(event)) return toolkit::eventNotHandledErr;
   switch (event->command) {
     case toolkit::kHICommandOK:
       AcceptSecurePrint(*context);
@@ -204,9 +202,7 @@ struct DelayedPrintContext {
 OSStatus DelayedPrintEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* event,
                                   void* userData) {
   auto* context = static_cast<DelayedPrintContext*>(userData);
-  if (!event || !context || event->eventClass != toolkit::kEventClassCommand ||
-      event->kind != toolkit::kEventCommandProcess)
-    return toolkit::eventNotHandledErr;
+  if (!toolkit::IsCommandProcessEvent(event) || !context) return toolkit::eventNotHandledErr;
   switch (event->command) {
     case toolkit::kHICommandOK:
       if (context->clock) {
@@ -409,9 +405,7 @@ OSStatus SavedJobEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* even
     SecureCheckBoxChanged(*context);
     return noErr;
   }
-  if (event->eventClass != toolkit::kEventClassCommand ||
-      event->kind != toolkit::kEventCommandProcess)
-    return toolkit::eventNotHandledErr;
+  if (!toolkit::IsCommandProcessEvent(event)) return toolkit::eventNotHandledErr;
   switch (event->command) {
     case toolkit::kHICommandOK:
       // The default button answers return even while it is disabled.

@@ -111,9 +111,7 @@ OSStatus SeparatorsEventHandler(toolkit::EventHandlerCallRef, toolkit::Event* ev
     ShowChoice(*context);
     return noErr;
   }
-  if (event->eventClass != toolkit::kEventClassCommand ||
-      event->kind != toolkit::kEventCommandProcess)
-    return toolkit::eventNotHandledErr;
+  if (!toolkit::IsCommandProcessEvent(event)) return toolkit::eventNotHandledErr;
   switch (event->command) {
     case kSeparatorsChoiceCommand:
       ShowChoice(*context);

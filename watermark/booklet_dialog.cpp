@@ -111,9 +111,7 @@ OSStatus BookletDialogEventHandler(toolkit::EventHandlerCallRef, toolkit::Event*
     ParamsToControls(*c);
     return toolkit::eventNotHandledErr;
   }
-  if (event->eventClass != toolkit::kEventClassCommand ||
-      event->kind != toolkit::kEventCommandProcess)
-    return toolkit::eventNotHandledErr;
+  if (!toolkit::IsCommandProcessEvent(event)) return toolkit::eventNotHandledErr;
   switch (event->command) {
     case toolkit::kHICommandOK:
       ControlsToParams(*c);
