@@ -20,6 +20,7 @@
 #include "stock/stock_menus.h"
 #include "stock/stock_setup.h"
 #include "tests/stock/features_bundle.h"
+#include "tests/stock/watching_user.h"
 #include "tests/vocabulary/ppd_test_support.h"
 #include "toolkit_fixture.h"
 #include "tools/pictures/pictures.h"
@@ -31,30 +32,6 @@ namespace {
 
 using toolkit::View;
 using toolkit::Window;
-
-// The scripted user, with a look at each window before each of its actions.
-class WatchingUser final : public toolkit::EventSource {
- public:
-  WatchingUser(const std::string& script, std::function<void(Window&)> hook)
-      : hook_(std::move(hook)) {
-    std::vector<toolkit::ScriptAction> actions;
-    std::string error;
-    EXPECT_EQ(toolkit::ParseScript(script, "special.txt", {}, &actions, &error), noErr) << error;
-    user_ = std::make_unique<toolkit::ScriptedUser>("special.txt", std::move(actions));
-  }
-  OSStatus nextAction(Window& window) override {
-    if (hook_) hook_(window);
-    return user_->nextAction(window);
-  }
-  OSStatus answerAlert(const toolkit::AlertRecord& alert, int* button) override {
-    return user_->answerAlert(alert, button);
-  }
-  const toolkit::ScriptedUser& user() const { return *user_; }
-
- private:
-  std::unique_ptr<toolkit::ScriptedUser> user_;
-  std::function<void(Window&)> hook_;
-};
 
 View* DialogView(Window& window, std::int32_t id) {
   View* view = nullptr;
@@ -98,7 +75,10 @@ class SpecialPagesFixture : public ToolkitTest {
   }
   // Makes script (with a look at each window) the user of the dialogs to come.
   void Script(const std::string& script, std::function<void(Window&)> hook = nullptr) {
-    user_ = std::make_unique<WatchingUser>(script, std::move(hook));
+    user_ = std::make_unique<WatchingUser>(script, "special.txt",
+                                           [hook = std::move(hook)](Window& window, int) {
+                                             if (hook) hook(window);
+                                           });
     toolkit::Application::Get().setEventSource(user_.get());
   }
   void ExpectScriptDone() {
