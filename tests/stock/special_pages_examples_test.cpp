@@ -119,14 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Covers on the default trays; yellow inserts after pages 3 and 5; pages 10 to 12
         // on clear transparencies.
-        Example{"special-pages-report.txt",
+        Example{"report-covers-inserts.txt",
                 {"3 x1 Stock{Color=3}", "5 x1 Stock{Color=3}"},
                 {"10-12 Stock{Color=6,Type=2}"},
                 "Auto",
                 "Auto",
                 {"Print", "Basic_Covers", "Inserts", "Office_Exceptions"}},
         // The insert after page 4 deleted and restored, the one after page 6 deleted.
-        Example{"special-pages-undo.txt",
+        Example{"inserts-undo.txt",
                 {"2 x1 Stock{}", "4 x1 Stock{}"},
                 {},
                 "Tray3",

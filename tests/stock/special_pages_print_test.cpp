@@ -79,7 +79,7 @@ TEST_F(SpecialPagesPrintTest, TheReportPrintsWithItsCoversAndLists) {
                " OMBREL_PREFERENCES_DIR=" + (dir / "prefs") +
                " OMBREL_EXTRA_PANELS=GetSpecialPagesPanelInterface " + PDEHOST + " --plugins " +
                OMBREL_PLUGIN_DIR + " --queue " + kQueue + " --scenario " + OMBREL_SOURCE_DIR +
-               "/examples/special-pages-report.txt --out " + (dir / "ticket.plist") + " --print " +
+               "/examples/report-covers-inserts.txt --out " + (dir / "ticket.plist") + " --print " +
                (dir / "report.pdf"));
   ASSERT_EQ(0, o.status) << o.err;
   std::smatch m;
